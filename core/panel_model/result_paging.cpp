@@ -1,0 +1,72 @@
+#include "core/panel_model/result_paging.h"
+
+#include <algorithm>
+
+namespace quillwen {
+namespace {
+
+std::u16string Decimal(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+void ResultPaging::Reset(size_t rowCount) {
+  rowCount_ = rowCount;
+  m_nResultPages = static_cast<int32_t>((rowCount + kRowsPerResultPage - 1) / kRowsPerResultPage);
+  m_nCurResultPage = m_nResultPages > 0 ? 1 : 0;
+}
+
+size_t ResultPaging::FirstRow() const {
+  if (m_nCurResultPage < 1 || m_nCurResultPage > m_nResultPages) return rowCount_;
+  return static_cast<size_t>(m_nCurResultPage - 1) * kRowsPerResultPage;
+}
+
+size_t ResultPaging::RowCount() const {
+  return std::min<size_t>(kRowsPerResultPage, rowCount_ - FirstRow());
+}
+
+bool ResultPaging::Previous() {
+  if (m_nCurResultPage <= 1) return false;
+  --m_nCurResultPage;
+  return true;
+}
+
+bool ResultPaging::Next() {
+  if (m_nCurResultPage >= m_nResultPages) return false;
+  ++m_nCurResultPage;
+  return true;
+}
+
+bool ResultPaging::ApplyPageEdit(std::u16string_view editText) {
+  const int64_t page = LeadingNumber(editText);
+  if (page <= 0 || page > m_nResultPages || page == m_nCurResultPage) return false;
+  m_nCurResultPage = static_cast<int32_t>(page);
+  return true;
+}
+
+PagerState ResultPaging::Pager() const {
+  PagerState state;
+  state.visible = m_nResultPages > 0;
+  state.previousEnabled = m_nResultPages != 1 && m_nCurResultPage != 1;
+  state.nextEnabled = m_nResultPages != 1 && m_nCurResultPage != m_nResultPages;
+  state.editReadOnly = m_nResultPages == 1;
+  state.editText = Decimal(m_nCurResultPage);
+  state.countLabel = u"/" + Decimal(m_nResultPages);
+  return state;
+}
+
+int64_t LeadingNumber(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (text[i] - u'0'), INT32_MAX + int64_t{1});
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace quillwen
