@@ -258,6 +258,7 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
   PanelUpdate update;
   m_nCurHit = 0;
   m_nSearchMethod = request.method;
+  m_nNearDistance = std::clamp(request.nearDistance, kMinNearDistance, kMaxNearDistance);
   m_bVariants = request.variants;
   // A rebuilt collection found on opening the target's set is told, with
   // everything the reload changed.
@@ -303,7 +304,8 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
   std::u16string skippedNote;
   std::u16string notes;
   if (const std::optional<Query> query = ParseQuery(typed)) {
-    m_lastResult = m_index.Search(*query, m_nSearchMethod, m_bVariants, std::move(m_lastResult));
+    m_lastResult = m_index.Search(*query, SearchRule(m_nSearchMethod, m_nNearDistance), m_bVariants,
+                                  std::move(m_lastResult));
     // The hits are marked as they were searched, so that every counted place is.
     m_strKeyWords = query->searchedText;
     skippedNote = SkippedCharactersNote(*query);

@@ -33,6 +33,12 @@ namespace quillwen {
 
 inline constexpr char16_t kNoRangeMessage[] = u"検索範囲をまた指定していません。";
 inline constexpr char16_t kNoKeywordsMessage[] = u"何かキーワードを入力して検索をして下さい。";
+// A query of excluded terms alone: there is nothing to find pages by.
+inline constexpr char16_t kOnlyExcludedTermsMessage[] = u"除外しない語を一つ以上入力して下さい。";
+// A near search of a term with "*": how near a gap of up to 300 characters
+// stands is no question with one answer.
+inline constexpr char16_t kGapInNearTermMessage[] =
+    u"近接検索の語には「*」を使えません（「?」は使えます）。";
 inline constexpr char16_t kSummaryCaption[] = u"検索集計：";
 // After a search with the check box ticked, when the index set's variant table
 // was set aside (CIndex::VariantTableRefused).
@@ -63,11 +69,13 @@ enum class SearchTarget : int32_t { kFullText = 0, kMainText = 1, kAnnotations =
 
 // How a search command ended.
 enum class SearchOutcome {
-  kRan,           // rows, paging and summary replaced
-  kNoInputValue,  // the keyword field reported no value: ended silently
-  kNoRange,       // "検索範囲をまた指定していません。"
-  kNoKeywords,    // "何かキーワードを入力して検索をして下さい。"
-  kTooManyTerms,  // more than kMaxQueryTerms terms (TooManyTermsMessage)
+  kRan,                // rows, paging and summary replaced
+  kNoInputValue,       // the keyword field reported no value: ended silently
+  kNoRange,            // "検索範囲をまた指定していません。"
+  kNoKeywords,         // "何かキーワードを入力して検索をして下さい。"
+  kTooManyTerms,       // more than kMaxQueryTerms terms (TooManyTermsMessage)
+  kOnlyExcludedTerms,  // kOnlyExcludedTermsMessage
+  kGapInNearTerm,      // kGapInNearTermMessage
 };
 
 // The most terms one search takes: each term walks its lists, so a line of a
@@ -95,6 +103,9 @@ struct SearchRequest {
   // The keyword field's value as typed; nothing when the field reports none.
   std::optional<std::u16string> keywords;
   SearchMethod method = SearchMethod::kAnd;
+  // How far apart the terms of a near search may stand (kMinNearDistance to
+  // kMaxNearDistance; others are brought into that range).
+  uint32_t nearDistance = kDefaultNearDistance;
   SearchTarget target = SearchTarget::kFullText;
   bool variants = true;
   // The record whose pages are searched, or kWholeCollection; nothing: the range
@@ -228,6 +239,7 @@ class LeftFormModel {
   const std::u16string& RangeLabel() const { return m_strRange; }
   const std::u16string& KeyWords() const { return m_strKeyWords; }
   SearchMethod Method() const { return m_nSearchMethod; }
+  uint32_t NearDistance() const { return m_nNearDistance; }
   SearchTarget Target() const { return m_nSearchTarget; }
   bool Variants() const { return m_bVariants; }
   HitScope HighlightScope() const { return m_nHighlightScope; }
@@ -355,6 +367,7 @@ class LeftFormModel {
 
   std::u16string m_strKeyWords;
   SearchMethod m_nSearchMethod = SearchMethod::kAnd;
+  uint32_t m_nNearDistance = kDefaultNearDistance;
   SearchTarget m_nSearchTarget = SearchTarget::kFullText;
   // The build identifier of the collection's manifest when the index was last
   // opened; empty for a collection without one.

@@ -120,7 +120,7 @@ class CIndex {
   // `recycled`, a result no longer wanted, lends the new one its memory: a caller
   // that keeps its last result passes it in, so that neither freeing it nor
   // fresh memory for the next one costs the next search.
-  SearchResult Search(const Query& query, SearchMethod method, bool useVariants,
+  SearchResult Search(const Query& query, SearchRule rule, bool useVariants,
                       SearchResult recycled = {}) const;
 
   // The design's interface over Search: the result of the last query, kept here.

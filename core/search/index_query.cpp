@@ -43,8 +43,9 @@ TermMatch RecycledFrom(SearchResult& result) {
 
 }  // namespace
 
-SearchResult CIndex::Search(const Query& query, SearchMethod method, bool useVariants,
+SearchResult CIndex::Search(const Query& query, SearchRule rule, bool useVariants,
                             SearchResult recycled) const {
+  const SearchMethod method = rule.method;
   SearchResult result = Emptied(std::move(recycled));
   if (method == SearchMethod::kAnd && query.terms.size() > 1 && open_) {
     SearchEveryTerm(query, useVariants, result);

@@ -33,8 +33,26 @@ inline constexpr uint32_t kMaxGap = 300;
 inline constexpr uint32_t kUnusedPositionsBetweenBlocks = kMaxGap + kMaxNormalisedTermUnits;
 
 // How the terms of a query combine: "and" keeps the pages every term has, "or"
-// the pages any term has.
-enum class SearchMethod : int32_t { kAnd = 0, kOr = 1 };
+// the pages any term has, "near" the pages on which every term stands within a
+// distance of an occurrence of the first (SearchRule::nearDistance).
+enum class SearchMethod : int32_t { kAnd = 0, kOr = 1, kNear = 2 };
+
+// How far apart, in positions between them, two terms of a near search may
+// stand.
+inline constexpr uint32_t kMinNearDistance = 1;
+inline constexpr uint32_t kMaxNearDistance = 300;
+inline constexpr uint32_t kDefaultNearDistance = 10;
+
+// A method with what it needs: a near search its distance.
+struct SearchRule {
+  // Implicit: a bare method is a rule with the default distance.
+  SearchRule(SearchMethod searchMethod = SearchMethod::kAnd,
+             uint32_t distance = kDefaultNearDistance)
+      : method(searchMethod), nearDistance(distance) {}
+  SearchMethod method;
+  uint32_t nearDistance;
+  bool operator==(const SearchRule&) const = default;
+};
 
 // A checked query.
 struct Query {
@@ -54,6 +72,11 @@ struct Query {
   // The characters left out of the terms (no identifier in the index), each
   // once, in query order; a surrogate pair is one character.
   std::vector<std::u16string> skipped;
+  // The excluded terms (typed with a leading "-" or "－"), normalised and as
+  // typed without that mark: no page on which one occurs is found. They are
+  // neither counted nor marked.
+  std::vector<std::u16string> excludedTerms;
+  std::vector<std::u16string> typedExcludedTerms;
 
   bool operator==(const Query&) const = default;
 };

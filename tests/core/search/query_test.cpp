@@ -59,18 +59,18 @@ TEST(ParseQueryTest, SplitsAtSpacesNormalisesAndKeepsTheMarkText) {
     std::u16string keywords;
     std::optional<Query> query;
   } cases[] = {
-      {u"漢", Query{{u"漢*"}, {u"漢"}, u"漢", u"漢", {}}},
+      {u"漢", Query{{u"漢*"}, {u"漢"}, u"漢", u"漢", {}, {}, {}}},
       {u" 漢  *字** ", Query{{u"漢*", u"字*"}, {u"漢", u"*字**"},
-                             u"\u3000漢\u3000\u3000*字**\u3000", u"漢\u3000*字**", {}}},
+                             u"\u3000漢\u3000\u3000*字**\u3000", u"漢\u3000*字**", {}, {}, {}}},
       // An ideographic space is no separator here: the panel turns the ones typed
       // into spaces first; the search passes over it.
-      {u"漢\u3000字", Query{{u"漢\u3000字*"}, {u"漢\u3000字"}, u"漢\u3000字", u"漢字", {u"\u3000"}}},
-      {u"* ??", Query{{u"", u"??*"}, {u"*", u"??"}, u"*\u3000??", u"*\u3000??", {}}},
+      {u"漢\u3000字", Query{{u"漢\u3000字*"}, {u"漢\u3000字"}, u"漢\u3000字", u"漢字", {u"\u3000"}, {}, {}}},
+      {u"* ??", Query{{u"", u"??*"}, {u"*", u"??"}, u"*\u3000??", u"*\u3000??", {}, {}, {}}},
       // Characters the index does not know are left out of what marks the hits,
       // each named once; "？" is a wildcard and stays.
       {u"明月。 。、明？ 😀",
        Query{{u"明月。*", u"。、明？*", u"😀*"}, {u"明月。", u"。、明？", u"😀"},
-             u"明月。\u3000。、明？\u3000😀", u"明月\u3000明？\u3000", {u"。", u"、", u"😀"}}},
+             u"明月。\u3000。、明？\u3000😀", u"明月\u3000明？\u3000", {u"。", u"、", u"😀"}, {}, {}}},
       {u"", std::nullopt},
       {u"  ", std::nullopt},
       {u"漢 a", std::nullopt},
