@@ -114,14 +114,22 @@ class CIndex {
 
   // Evaluates `query` on the open set, its terms in order ("and": the first
   // replaces the result, later ones intersect; "or": every term is added by
-  // union), with every character standing for its variant group when
-  // `useVariants`. Reads only the tables and the mapping: several searches may run
-  // at once while nobody opens or closes the index. A closed index finds nothing.
+  // union; "near": see core/search/near_match.h, nothing when a term has a gap
+  // mark), with every character standing for its variant group when
+  // `useVariants`; then the pages an excluded term occurs on are taken out. A
+  // query of excluded terms alone finds nothing. Reads only the tables and the mapping: several
+  // searches may run at once while nobody opens or closes the index. A closed index finds nothing.
   // `recycled`, a result no longer wanted, lends the new one its memory: a caller
   // that keeps its last result passes it in, so that neither freeing it nor
   // fresh memory for the next one costs the next search.
   SearchResult Search(const Query& query, SearchRule rule, bool useVariants,
                       SearchResult recycled = {}) const;
+
+  // The ends (aligned positions, see core/search/near_match.h) of the places of
+  // a near search of `query` on `page`, ascending: which occurrences of its
+  // first term the search counted there. Empty when the page holds none.
+  std::vector<uint32_t> NearPlaceEnds(const Query& query, uint32_t distance, bool useVariants,
+                                      uint32_t page) const;
 
   // The design's interface over Search: the result of the last query, kept here.
   const std::vector<uint32_t>& pages() const { return last_.pages; }
@@ -213,6 +221,15 @@ class CIndex {
   // has no cursors.
   bool MergeTerm(std::u16string_view normalisedTerm, MergeMode mode, bool useVariants,
                  SearchResult& result) const;
+  // The plans of a near search's terms; nothing when one of them can match no
+  // page or has a gap mark.
+  std::optional<std::vector<TermPlan>> NearPlans(const Query& query, bool useVariants,
+                                                 bool withPairs, SearchResult& result) const;
+  // The near search of `query`'s terms into `result` (empty on entry).
+  void SearchNear(const Query& query, uint32_t distance, bool useVariants,
+                  SearchResult& result) const;
+  // Takes out of `result` the pages on which an excluded term of `query` occurs.
+  void Exclude(const Query& query, bool useVariants, SearchResult& result) const;
   // "and" of several terms, the term that can match the fewest pages first, each
   // later one looked for only on the pages still in the result (empty on entry).
   void SearchEveryTerm(const Query& query, bool useVariants, SearchResult& result) const;

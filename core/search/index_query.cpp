@@ -45,20 +45,26 @@ TermMatch RecycledFrom(SearchResult& result) {
 
 SearchResult CIndex::Search(const Query& query, SearchRule rule, bool useVariants,
                             SearchResult recycled) const {
-  const SearchMethod method = rule.method;
   SearchResult result = Emptied(std::move(recycled));
-  if (method == SearchMethod::kAnd && query.terms.size() > 1 && open_) {
+  if (query.terms.empty()) return result;
+  if (rule.method == SearchMethod::kNear && query.terms.size() > 1) {
+    SearchNear(query, rule.nearDistance, useVariants, result);
+  } else if (rule.method != SearchMethod::kOr && query.terms.size() > 1 && open_) {
     SearchEveryTerm(query, useVariants, result);
-    return result;
+  } else if (rule.method == SearchMethod::kNear && HasGap(query.terms.front())) {
+    // A near search of one term is that term's search, gap marks refused all
+    // the same.
+  } else {
+    bool firstTerm = true;
+    for (const std::u16string& term : query.terms) {
+      const MergeMode mode = rule.method == SearchMethod::kOr ? MergeUnion
+                             : firstTerm                      ? MergeReplace
+                                                              : MergeIntersect;
+      MergeTerm(term, mode, useVariants, result);
+      firstTerm = false;
+    }
   }
-  bool firstTerm = true;
-  for (const std::u16string& term : query.terms) {
-    const MergeMode mode = method == SearchMethod::kOr ? MergeUnion
-                           : firstTerm                 ? MergeReplace
-                                                       : MergeIntersect;
-    MergeTerm(term, mode, useVariants, result);
-    firstTerm = false;
-  }
+  Exclude(query, useVariants, result);
   return result;
 }
 

@@ -29,6 +29,17 @@ std::u16string Searched(std::u16string_view term, std::vector<std::u16string>& s
 
 }  // namespace
 
+std::optional<std::u16string_view> ExcludedTerm(std::u16string_view typedTerm) {
+  if (typedTerm.size() < 2 || (typedTerm[0] != u'-' && typedTerm[0] != u'\uFF0D'))
+    return std::nullopt;
+  return typedTerm.substr(1);
+}
+
+bool HasGap(std::u16string_view normalisedTerm) {
+  const size_t gap = normalisedTerm.find(u'*');
+  return gap != std::u16string_view::npos && gap + 1 < normalisedTerm.size();
+}
+
 std::u16string SeparateTermsBySpaces(std::u16string_view typed) {
   std::u16string separated;
   separated.reserve(typed.size());
@@ -54,10 +65,15 @@ int CountTerms(std::u16string_view query) {
   if (query.empty()) return 0;
   int terms = 0;
   bool inTerm = false;
-  for (const char16_t unit : query) {
-    if (unit == u' ' || unit == u'\u3000') {
+  for (size_t i = 0; i < query.size(); ++i) {
+    const char16_t unit = query[i];
+    const bool separator = unit == u' ' || unit == u'\u3000';
+    // An exclusion mark opens a term; alone, it is no term.
+    const bool exclusionMark = unit == u'-' && !inTerm && i + 1 < query.size() &&
+                               query[i + 1] != u' ' && query[i + 1] != u'\u3000';
+    if (separator) {
       inTerm = false;
-    } else if (unit >= 0x100 || unit == u'*' || unit == u'?') {
+    } else if (unit >= 0x100 || unit == u'*' || unit == u'?' || exclusionMark) {
       if (!inTerm) ++terms;
       inTerm = true;
     } else {
@@ -87,10 +103,16 @@ std::optional<Query> ParseQuery(std::u16string_view keywords) {
     if (i < keywords.size() && keywords[i] != u' ') continue;
     if (i > termStart) {
       const std::u16string_view typed = keywords.substr(termStart, i - termStart);
-      query.terms.push_back(NormaliseTerm(typed));
-      query.typedTerms.emplace_back(typed);
-      if (!query.searchedText.empty()) query.searchedText += u'\u3000';
-      query.searchedText += Searched(typed, query.skipped);
+      if (const std::optional<std::u16string_view> excluded = ExcludedTerm(typed)) {
+        query.excludedTerms.push_back(NormaliseTerm(*excluded));
+        query.typedExcludedTerms.emplace_back(*excluded);
+        Searched(*excluded, query.skipped);
+      } else {
+        query.terms.push_back(NormaliseTerm(typed));
+        query.typedTerms.emplace_back(typed);
+        if (!query.searchedText.empty()) query.searchedText += u'\u3000';
+        query.searchedText += Searched(typed, query.skipped);
+      }
     }
     if (i < keywords.size()) query.markText[i] = u'\u3000';
     termStart = i + 1;

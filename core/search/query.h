@@ -6,7 +6,8 @@
 //
 // A query is terms separated by U+0020. In a term "?" (U+003F) and "？" (U+FF1F)
 // stand for one character of any kind and "*" (ASCII only) for a gap of 0 to 300
-// further characters.
+// further characters. A term that begins with "-" or "－" is excluded: the pages
+// it occurs on are not found.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,13 +87,22 @@ struct Query {
 // space does, and U+FEFF, which pasted text carries unseen, is dropped.
 std::u16string SeparateTermsBySpaces(std::u16string_view typed);
 
-// The number of terms of `query`, or 0 when it must not be evaluated: it is empty
-// or holds a character from U+0000 to U+00FF other than space, "*" and "?".
+// The number of terms of `query`, excluded ones included, or 0 when it must not
+// be evaluated: it is empty or holds a character from U+0000 to U+00FF other
+// than space, "*", "?" and the "-" that opens an excluded term.
 int CountTerms(std::u16string_view query);
 
 // Whether `term` holds a character the index looks up: anything but "?", "？",
 // "*" and the characters it does not know. A term without one matches nowhere.
 bool LooksUpAnyCharacter(std::u16string_view term);
+
+// What `typedTerm` excludes when it is written with a leading "-" or "－"
+// (U+FF0D) and something after it; nothing when it is no excluded term.
+std::optional<std::u16string_view> ExcludedTerm(std::u16string_view typedTerm);
+
+// Whether a normalised term has a gap mark before its closing "*": a "*" the
+// user typed between two of its characters.
+bool HasGap(std::u16string_view normalisedTerm);
 
 // Drops all leading "*", makes every run of "*" one "*" and, when anything is
 // left, ends the term with "*".

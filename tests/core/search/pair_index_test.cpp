@@ -209,8 +209,8 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome SearchOf(const CIndex& index, const Query& query, SearchMethod method, bool variants) {
-  const SearchResult result = index.Search(query, method, variants);
+Outcome SearchOf(const CIndex& index, const Query& query, SearchRule rule, bool variants) {
+  const SearchResult result = index.Search(query, rule, variants);
   return {result.pages, result.placeCounts};
 }
 
@@ -248,7 +248,12 @@ TEST(PairIndexTest, SearchesFindTheSameWithAndWithoutPairs) {
       Query query;
       const int terms = std::uniform_int_distribution<int>(1, 3)(random);
       for (int t = 0; t < terms; ++t) query.terms.push_back(NormaliseTerm(RandomTerm(random)));
-      for (const SearchMethod method : {SearchMethod::kAnd, SearchMethod::kOr}) {
+      // Near searches and excluded terms read the pair lists too.
+      if (q % 3 == 0) query.excludedTerms.push_back(NormaliseTerm(RandomTerm(random)));
+      const SearchRule near(SearchMethod::kNear,
+                            std::uniform_int_distribution<uint32_t>(1, 20)(random));
+      for (const SearchRule method :
+           {SearchRule(SearchMethod::kAnd), SearchRule(SearchMethod::kOr), near}) {
         for (const bool variants : {false, true}) {
           index.WantPairIndex(true);
           const Outcome paired = SearchOf(index, query, method, variants);
@@ -257,14 +262,14 @@ TEST(PairIndexTest, SearchesFindTheSameWithAndWithoutPairs) {
           ++compared;
           std::u16string text;
           for (const std::u16string& term : query.terms) text += term + u" ";
-          ASSERT_EQ(paired, plain) << "collection " << seed << ", query " << ToUtf8(text)
-                                   << (method == SearchMethod::kOr ? "(or)" : "(and)")
-                                   << (variants ? " (variants)" : "");
+          ASSERT_EQ(paired, plain)
+              << "collection " << seed << ", query " << ToUtf8(text) << " method "
+              << static_cast<int>(method.method) << (variants ? " (variants)" : "");
         }
       }
     }
   }
-  EXPECT_EQ(compared, 24 * 80 * 4);
+  EXPECT_EQ(compared, 24 * 80 * 6);
   EXPECT_GE(withPairs, 12);
 }
 

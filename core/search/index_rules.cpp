@@ -1,0 +1,118 @@
+// The query operations of CIndex beyond "and" and "or": near searches, and the
+// pages excluded terms take out of a result.
+
+#include <algorithm>
+
+#include "core/search/index.h"
+#include "core/search/near_match.h"
+#include "core/search/shared_pages.h"
+
+namespace quillwen {
+namespace {
+
+// The page map that tells on which pages `plan` occurs without reading a
+// position: the plan reads one list (a character, or two read as a pair), and
+// that list has a map. `directory` holds the map.
+const PageMap* PresenceMap(const TermPlan& plan, const IndexTables& tables,
+                           std::shared_ptr<const BlockDirectory>& directory) {
+  if (plan.lookups.size() != 1 || tables.directories == nullptr) return nullptr;
+  directory = LookupDirectory(plan.lookups.front(), tables);
+  return directory->pageMap ? &*directory->pageMap : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<TermPlan>> CIndex::NearPlans(const Query& query, bool useVariants,
+                                                       bool withPairs, SearchResult& result) const {
+  std::vector<TermPlan> plans;
+  const IndexTables tables = Tables();
+  for (const std::u16string& term : query.terms) {
+    if (term.size() > kMaxNormalisedTermUnits || HasGap(term)) return std::nullopt;
+    TermPlan plan = Plan(term, useVariants, withPairs && tables.pairs != nullptr, result);
+    if (plan.lookups.empty() || !AllListsThere(plan, tables)) return std::nullopt;
+    plans.push_back(std::move(plan));
+  }
+  return plans;
+}
+
+void CIndex::SearchNear(const Query& query, uint32_t distance, bool useVariants,
+                        SearchResult& result) const {
+  if (!open_ || query.terms.empty()) return;
+  IndexTables tables = Tables();
+  for (bool withPairs : {true, false}) {
+    const std::optional<std::vector<TermPlan>> plans =
+        NearPlans(query, useVariants, withPairs, result);
+    if (!plans) return;
+    std::vector<const TermPlan*> planned;
+    for (const TermPlan& plan : *plans) planned.push_back(&plan);
+    // The pages every list has, where the page maps tell them, are the only
+    // ones worth reading positions on.
+    const std::optional<std::vector<uint32_t>> shared = PagesEveryListHas(planned, tables);
+    std::optional<std::span<const uint32_t>> candidates;
+    if (shared) candidates = std::span<const uint32_t>(*shared);
+    TermMatch match = MatchNear(*plans, distance, tables, candidates);
+    result.postingBytes += match.postingBytes;
+    result.damagedList |= match.damagedList;
+    if (!match.damagedPairList || !withPairs) {
+      result.pages = std::move(match.pages);
+      result.placeCounts = std::move(match.placeCounts);
+      return;
+    }
+    // The pair index is only a faster way to the same pages: the search runs
+    // again on the characters' lists alone.
+    pairsDamaged_.store(true, std::memory_order_relaxed);
+    result.damagedPairIndex = true;
+    tables.pairs = nullptr;
+  }
+}
+
+std::vector<uint32_t> CIndex::NearPlaceEnds(const Query& query, uint32_t distance,
+                                            bool useVariants, uint32_t page) const {
+  if (!open_ || query.terms.empty()) return {};
+  SearchResult ignored;
+  IndexTables tables = Tables();
+  tables.pairs = nullptr;
+  const std::optional<std::vector<TermPlan>> plans =
+      NearPlans(query, useVariants, /*withPairs=*/false, ignored);
+  if (!plans) return {};
+  return NearPlacesOn(*plans, distance, tables, page);
+}
+
+void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result) const {
+  if (!open_ || query.excludedTerms.empty() || result.pages.empty()) return;
+  const IndexTables tables = Tables();
+  // The result's pages ascend after "and", not always after "or".
+  std::vector<uint32_t> remaining = result.pages;
+  std::sort(remaining.begin(), remaining.end());
+  for (const std::u16string& term : query.excludedTerms) {
+    if (remaining.empty()) break;
+    if (term.size() > kMaxNormalisedTermUnits) continue;
+    const TermPlan plan = Plan(term, useVariants, tables.pairs != nullptr, result);
+    // A term that occurs nowhere takes no page out.
+    if (plan.lookups.empty() || !AllListsThere(plan, tables)) continue;
+    std::shared_ptr<const BlockDirectory> directory;
+    if (const PageMap* map = PresenceMap(plan, tables, directory)) {
+      std::erase_if(remaining, [&](uint32_t page) { return map->Has(page); });
+      continue;
+    }
+    const TermMatch match =
+        MatchWithPairs(term, plan, useVariants, tables, &remaining, TermMatch{}, result);
+    result.postingBytes += match.postingBytes;
+    result.damagedList |= match.damagedList;
+    std::vector<uint32_t> kept;
+    std::set_difference(remaining.begin(), remaining.end(), match.pages.begin(),
+                        match.pages.end(), std::back_inserter(kept));
+    remaining = std::move(kept);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < result.pages.size(); ++i) {
+    if (!std::binary_search(remaining.begin(), remaining.end(), result.pages[i])) continue;
+    result.pages[kept] = result.pages[i];
+    result.placeCounts[kept] = result.placeCounts[i];
+    ++kept;
+  }
+  result.pages.resize(kept);
+  result.placeCounts.resize(kept);
+}
+
+}  // namespace quillwen
