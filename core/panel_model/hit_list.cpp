@@ -44,6 +44,7 @@ size_t PositionedChars(const CellText& text, size_t from, size_t to) {
 struct Match {
   size_t cell = 0;
   size_t start = 0;
+  size_t end = 0;  // past its last character, when readable in one cell
   HitRow row;
 };
 
@@ -111,7 +112,7 @@ void AddPlacesInsideTheGap(const CellText& text, const MatchPieces& match, size_
   }
   for (size_t at = from; at + length <= gapEnd; ++at) {
     if (at <= first.start || text.Slice(at, at + length) != firstText) continue;
-    Match place{first.cell, at, {}};
+    Match place{first.cell, at, at + length, {}};
     place.row.anchor = first.row.anchor;
     place.row.left = Utf8ToUtf16(text.Before(at, contextChars));
     place.row.hit = Utf8ToUtf16(MatchText(text, match, at, at + length, contextChars));
@@ -120,9 +121,48 @@ void AddPlacesInsideTheGap(const CellText& text, const MatchPieces& match, size_
   }
 }
 
-// The matches on a rendered page in the order they stand there, each made of the
-// markers its term placed for it.
-std::vector<HitRow> MatchesOnPage(const RenderedPage& page, size_t contextChars) {
+// Of `matches` (in page order), those at `places`, each with its context
+// reaching to the nearest other match in its cell, up to kPartnerReach
+// characters away.
+std::vector<Match> PlacesAmong(std::vector<Match> matches, const std::vector<TextPlace>& places,
+                               const PageHits& hits, size_t contextChars) {
+  std::vector<Match> kept;
+  for (const TextPlace& place : places) {
+    const auto at = std::find_if(matches.begin(), matches.end(), [&](const Match& m) {
+      return m.cell == place.cell && m.start == place.start;
+    });
+    if (at == matches.end()) continue;
+    Match row = *at;
+    const Match* nearest = nullptr;
+    size_t nearestReach = SIZE_MAX;
+    for (const Match& other : matches) {
+      if (other.cell != row.cell || &other == &*at || other.end == 0) continue;
+      // The characters the context needs to show it whole.
+      const size_t reach = other.start >= row.end   ? other.end - row.end
+                           : other.end <= row.start ? row.start - other.start
+                                                    : SIZE_MAX;
+      if (reach < nearestReach) {
+        nearestReach = reach;
+        nearest = &other;
+      }
+    }
+    if (nearest != nullptr && row.end != 0 && nearestReach > contextChars &&
+        nearestReach <= kPartnerReach) {
+      const CellText& text = hits.cells[row.cell];
+      if (nearest->start >= row.end) {
+        row.row.right = Utf8ToUtf16(text.After(row.end, nearestReach));
+      } else {
+        row.row.left = Utf8ToUtf16(text.Before(row.start, nearestReach));
+      }
+    }
+    kept.push_back(std::move(row));
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::vector<PageMatch> MatchesOnPage(const RenderedPage& page, size_t contextChars) {
   const PageHits hits = ReadPageHits(page.document, contextChars);
   // Where each anchor's hit stands among the hits of the page.
   std::unordered_map<int, size_t> placeOfAnchor;
@@ -142,7 +182,7 @@ std::vector<HitRow> MatchesOnPage(const RenderedPage& page, size_t contextChars)
         match.afterStar.push_back(term.perMatch[static_cast<size_t>(j)]);
       }
       const PlacedHit& head = *match.pieces.front();
-      Match found{head.cell, head.start, {}};
+      Match found{head.cell, head.start, 0, {}};
       found.row.anchor = first;
       found.row.left = Utf8ToUtf16(head.row.left);
       found.row.right = Utf8ToUtf16(match.pieces.back()->row.right);
@@ -151,6 +191,7 @@ std::vector<HitRow> MatchesOnPage(const RenderedPage& page, size_t contextChars)
         AddPlacesInsideTheGap(text, match, contextChars, matches);
         if (!match.WithinTheSearchsReach(text)) continue;
         found.row.hit = Utf8ToUtf16(MatchText(text, match, head.start, head.end, contextChars));
+        found.end = match.pieces.back()->end;
       } else {
         // Only a damaged page spreads a match over cells: its pieces, as marked.
         std::string hit;
@@ -166,13 +207,12 @@ std::vector<HitRow> MatchesOnPage(const RenderedPage& page, size_t contextChars)
   std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
     return std::tie(a.cell, a.start) < std::tie(b.cell, b.start);
   });
-  std::vector<HitRow> rows;
+  if (page.places) matches = PlacesAmong(std::move(matches), *page.places, hits, contextChars);
+  std::vector<PageMatch> rows;
   rows.reserve(matches.size());
-  for (Match& match : matches) rows.push_back(std::move(match.row));
+  for (Match& match : matches) rows.push_back({{match.cell, match.start}, std::move(match.row)});
   return rows;
 }
-
-}  // namespace
 
 void HitList::Reset(const ResultRows& pageRows) {
   pageRows_ = &pageRows;
@@ -191,10 +231,11 @@ void HitList::AppendPageRows(size_t index, uint64_t from, uint64_t to,
                              const ResultPageRenderer& render, size_t contextChars,
                              std::vector<HitRow>& rows) const {
   const auto pageRow = std::make_shared<const SearchNodeTag>(pageRows_->Row(index));
-  const std::vector<HitRow> matches = MatchesOnPage(render(pageRows_->PageAt(index)), contextChars);
+  const std::vector<PageMatch> matches =
+      MatchesOnPage(render(pageRows_->PageAt(index)), contextChars);
   for (uint64_t k = from; k < to; ++k) {
     HitRow row;
-    if (k < matches.size()) row = matches[static_cast<size_t>(k)];
+    if (k < matches.size()) row = matches[static_cast<size_t>(k)].row;
     row.pageRow = pageRow;
     row.readingIndex = prefix_[index] + k;
     rows.push_back(std::move(row));

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,37 @@ enum class HitRowOrder {
   kRightContext,  // by the text after the hit
 };
 
+// Where a match stands in a page's visible text: its cell and first character.
+struct TextPlace {
+  size_t cell = 0;
+  size_t start = 0;
+  bool operator==(const TextPlace&) const = default;
+};
+
 // One index page rendered as a result page with every hit marked (an empty
 // document when the page cannot be rendered), and the anchors each term placed.
 struct RenderedPage {
   std::string document;
   std::vector<TermAnchors> anchors;
+  // For a search whose places are only some of its matches (a near search):
+  // where each place stands, in page order. Its rows are the matches there
+  // alone, each with its context reaching to the nearest other match where
+  // that fits (kPartnerReach).
+  std::optional<std::vector<TextPlace>> places;
 };
+
+// How far a row's context reaches, at most, to show the match nearest its own.
+inline constexpr size_t kPartnerReach = 40;
+
+// A match on a rendered page, where it stands, and its row.
+struct PageMatch {
+  TextPlace place;
+  HitRow row;
+};
+
+// The matches on a rendered page in the order they stand there, each made of the
+// markers its term placed for it; only the places, when the page names them.
+std::vector<PageMatch> MatchesOnPage(const RenderedPage& page, size_t contextChars);
 using ResultPageRenderer = std::function<RenderedPage(uint32_t page)>;
 
 class HitList {

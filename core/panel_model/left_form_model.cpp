@@ -6,12 +6,21 @@
 #include "core/io/write_file.h"
 #include "core/panel_model/collection_checks.h"
 #include "core/panel_model/decimal_text.h"
+#include "core/panel_model/near_hit_places.h"
 #include "core/panel_model/panel_layout.h"
 #include "core/panel_model/search_notes.h"
 #include "core/store/collection_lock.h"
 #include "core/store/collection_manifest.h"
 
 namespace quillwen {
+
+std::optional<SearchOutcome> RefusedQuery(const Query& query, SearchMethod method) {
+  if (query.terms.empty()) return SearchOutcome::kOnlyExcludedTerms;
+  if (method == SearchMethod::kNear && std::any_of(query.terms.begin(), query.terms.end(),
+                                                   [](const auto& term) { return HasGap(term); }))
+    return SearchOutcome::kGapInNearTerm;
+  return std::nullopt;
+}
 
 std::u16string SummaryText(int64_t pages, int64_t places) {
   return u"全部で " + DecimalText(pages) + u" 頁で、" + DecimalText(places) + u" 箇所でした。";
@@ -242,6 +251,10 @@ RenderedPage LeftFormModel::RenderResultPage(uint32_t page) const {
   m_index.FileList().ForgetFault();
   m_index.RenderWithVariants(page, rendered.document, m_strKeyWords, m_nHighlightScope, m_bVariants,
                              &rendered.anchors);
+  if (m_nSearchMethod == SearchMethod::kNear && m_lastQuery.terms.size() > 1) {
+    rendered.places = NearPlacesOnPage(m_index, m_lastQuery, m_nNearDistance, m_nHighlightScope,
+                                       m_bVariants, page);
+  }
   const DataFault& fault = m_index.FileList().LastFault();
   if (rendered.document.empty() && !fault.problem.empty() && !m_renderFault) m_renderFault = fault;
   return rendered;
@@ -303,7 +316,16 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
   // A query the index refuses changes no result: the last one is listed again.
   std::u16string skippedNote;
   std::u16string notes;
-  if (const std::optional<Query> query = ParseQuery(typed)) {
+  const std::optional<Query> query = ParseQuery(typed);
+  if (query) {
+    if (const std::optional<SearchOutcome> refused = RefusedQuery(*query, m_nSearchMethod)) {
+      m_strKeyWords = previousKeywords;
+      FailSearch(*refused == SearchOutcome::kOnlyExcludedTerms ? kOnlyExcludedTermsMessage
+                                                               : kGapInNearTermMessage,
+                 *refused, update);
+      return update;
+    }
+    m_lastQuery = *query;
     m_lastResult = m_index.Search(*query, SearchRule(m_nSearchMethod, m_nNearDistance), m_bVariants,
                                   std::move(m_lastResult));
     // The hits are marked as they were searched, so that every counted place is.

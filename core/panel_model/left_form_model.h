@@ -92,6 +92,10 @@ std::u16string DamagedIndexMessage(const std::filesystem::path& postingsFile);
 // search reads the index set alone, so its result is whole.
 std::u16string DamagedPairIndexMessage(const std::filesystem::path& pairIndexFile);
 
+// Why `query` cannot be searched by `method`: it has excluded terms alone, or
+// a near search has a term with a gap mark. Nothing when it can.
+std::optional<SearchOutcome> RefusedQuery(const Query& query, SearchMethod method);
+
 // The index scope a search target opens, and the part of a page its hits are
 // marked in.
 IndexScope ScopeOfTarget(SearchTarget target);
@@ -376,6 +380,8 @@ class LeftFormModel {
   HitScope m_nHighlightScope = HitScopeFullText;
   std::u16string m_strSummary = kSummaryCaption;
 
+  // The last query searched, which the hit rows of a near search read again.
+  Query m_lastQuery;
   // The last search's pages and place counts: a query the index refuses lists
   // them again in the range it names.
   SearchResult m_lastResult;

@@ -125,11 +125,11 @@ class CIndex {
   SearchResult Search(const Query& query, SearchRule rule, bool useVariants,
                       SearchResult recycled = {}) const;
 
-  // The ends (aligned positions, see core/search/near_match.h) of the places of
-  // a near search of `query` on `page`, ascending: which occurrences of its
-  // first term the search counted there. Empty when the page holds none.
-  std::vector<uint32_t> NearPlaceEnds(const Query& query, uint32_t distance, bool useVariants,
-                                      uint32_t page) const;
+  // Which occurrences of the first term of a near search of `query` on `page`
+  // the search counts as places: their numbers among that term's occurrences
+  // there in page order, ascending. Empty when the page holds none.
+  std::vector<uint32_t> NearPlaceOrdinals(const Query& query, uint32_t distance, bool useVariants,
+                                          uint32_t page) const;
 
   // The design's interface over Search: the result of the last query, kept here.
   const std::vector<uint32_t>& pages() const { return last_.pages; }

@@ -66,8 +66,8 @@ void CIndex::SearchNear(const Query& query, uint32_t distance, bool useVariants,
   }
 }
 
-std::vector<uint32_t> CIndex::NearPlaceEnds(const Query& query, uint32_t distance,
-                                            bool useVariants, uint32_t page) const {
+std::vector<uint32_t> CIndex::NearPlaceOrdinals(const Query& query, uint32_t distance,
+                                                bool useVariants, uint32_t page) const {
   if (!open_ || query.terms.empty()) return {};
   SearchResult ignored;
   IndexTables tables = Tables();
@@ -100,8 +100,8 @@ void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result)
     result.postingBytes += match.postingBytes;
     result.damagedList |= match.damagedList;
     std::vector<uint32_t> kept;
-    std::set_difference(remaining.begin(), remaining.end(), match.pages.begin(),
-                        match.pages.end(), std::back_inserter(kept));
+    std::set_difference(remaining.begin(), remaining.end(), match.pages.begin(), match.pages.end(),
+                        std::back_inserter(kept));
     remaining = std::move(kept);
   }
   size_t kept = 0;

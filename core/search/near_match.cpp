@@ -58,12 +58,13 @@ void NearPlaces(std::span<const PageOccurrences> terms, uint32_t distance,
                 std::vector<uint32_t>& places) {
   places.clear();
   const PageOccurrences& first = terms.front();
-  for (const uint32_t end : first.ends) {
+  for (uint32_t k = 0; k < first.ends.size(); ++k) {
+    const uint32_t end = first.ends[k];
     const int64_t start = int64_t{end} + 1 - first.length;
     bool near = true;
     for (size_t t = 1; t < terms.size() && near; ++t)
       near = HasPartner(terms[t], start, end, distance);
-    if (near) places.push_back(end);
+    if (near) places.push_back(k);
   }
 }
 

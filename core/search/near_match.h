@@ -23,8 +23,8 @@ struct PageOccurrences {
   uint32_t length = 1;
 };
 
-// The ends of the first term's occurrences that are places, ascending, into
-// `places` (emptied first). REQUIRES: `terms` is not empty and every length is
+// Which of the first term's occurrences are places (their indices in its ends),
+// ascending, into `places` (emptied first). REQUIRES: `terms` is not empty and every length is
 // at least 1.
 void NearPlaces(std::span<const PageOccurrences> terms, uint32_t distance,
                 std::vector<uint32_t>& places);
@@ -35,8 +35,9 @@ void NearPlaces(std::span<const PageOccurrences> terms, uint32_t distance,
 TermMatch MatchNear(std::span<const TermPlan> plans, uint32_t distance, const IndexTables& tables,
                     std::optional<std::span<const uint32_t>> candidates);
 
-// The ends of the places of `plans` on `page`, as NearPlaces gives them; empty
-// when it holds none or cannot be read.
+// The places of `plans` on `page`, as NearPlaces gives them: which occurrences
+// of the first term, counted in page order, are places. Empty when it holds none
+// or cannot be read.
 std::vector<uint32_t> NearPlacesOn(std::span<const TermPlan> plans, uint32_t distance,
                                    const IndexTables& tables, uint32_t page);
 

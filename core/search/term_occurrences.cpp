@@ -18,12 +18,12 @@ bool OccurrenceReader::Start(const TermPlan& plan, const IndexTables& tables) {
       slot.directory = LookupDirectory(lookup, tables);
       slot.pageCount = slot.directory->pageCount;
     }
-    const bool started =
-        slot.pairList ? slot.cursor.Start(tables.pairs->Source(), lookup.pairList.block,
-                                          lookup.pairList.lastPage, slot.directory.get(),
-                                          lookup.pairList.offset)
-                      : slot.cursor.Start(tables.postings, tables.firstBlock[lookup.id],
-                                          tables.lastPage[lookup.id], slot.directory.get());
+    const bool started = slot.pairList
+                             ? slot.cursor.Start(tables.pairs->Source(), lookup.pairList.block,
+                                                 lookup.pairList.lastPage, slot.directory.get(),
+                                                 lookup.pairList.offset)
+                             : slot.cursor.Start(tables.postings, tables.firstBlock[lookup.id],
+                                                 tables.lastPage[lookup.id], slot.directory.get());
     if (!started) return Fail(slot);
   }
   std::stable_sort(slots_.begin(), slots_.end(),

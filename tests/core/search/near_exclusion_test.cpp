@@ -47,14 +47,14 @@ std::string Describe(const Found& found) {
 
 // Positions are the characters' offsets on each page (no blocks).
 const std::vector<std::u16string> kPages = {
-    u"明月清風",                    // 0
-    u"清風明月光",                  // 1
-    u"明月光照",                    // 2
+    u"明月清風",                        // 0
+    u"清風明月光",                      // 1
+    u"明月光照",                        // 2
     u"明月。。。。。。。。。。。清風",  // 3: eleven positions between
-    u"明明明",                      // 4
-    u"明月甲乙丙清風甲明月",        // 5
-    u"朙月清風",                    // 6: 朙 is a variant of 明
-    u"清風徐來",                    // 7
+    u"明明明",                          // 4
+    u"明月甲乙丙清風甲明月",            // 5
+    u"朙月清風",                        // 6: 朙 is a variant of 明
+    u"清風徐來",                        // 7
 };
 constexpr char kVariantTable[] = "660E,6719\n";
 
@@ -237,7 +237,7 @@ TEST(NearExclusionTest, AgreesWithThePlainReading) {
     const int pageCount = longLists ? 16 : std::uniform_int_distribution<int>(1, 12)(random);
     for (int p = 0; p < pageCount; ++p) {
       const size_t length = longLists ? std::uniform_int_distribution<size_t>(4000, 6000)(random)
-                                  : std::uniform_int_distribution<size_t>(0, 60)(random);
+                                      : std::uniform_int_distribution<size_t>(0, 60)(random);
       std::u32string text;
       for (size_t i = 0; i < length; ++i) {
         const int c = std::uniform_int_distribution<int>(0, 6)(random);
@@ -280,10 +280,10 @@ TEST(NearExclusionTest, AgreesWithThePlainReading) {
             PlainReader(pages, variants ? &table : nullptr).Near(terms, distance, excluded);
         const Found found = SearchOf(index, keywords, {SearchMethod::kNear, distance}, variants);
         compared += found.pages.empty() ? 0 : 1;
-        ASSERT_EQ(found, expected) << "collection " << seed << ", " << ToUtf8(keywords)
-                                   << " distance " << distance << (variants ? " (variants)" : "")
-                                   << "\n  expected " << Describe(expected) << "\n  found    "
-                                   << Describe(found);
+        ASSERT_EQ(found, expected)
+            << "collection " << seed << ", " << ToUtf8(keywords) << " distance " << distance
+            << (variants ? " (variants)" : "") << "\n  expected " << Describe(expected)
+            << "\n  found    " << Describe(found);
       }
     }
   }
