@@ -163,9 +163,36 @@ TEST_F(SearchToolTest, MessagesGoToStandardErrorWithStatusOne) {
                              "/mvr.dir: missing\n検索範囲をまた指定していません。\n");
 }
 
+TEST_F(SearchToolTest, ExcludedTermsAndNearSearches) {
+  const std::string onlyThird =
+      "全部で 1 頁で、1 箇所でした。\n"
+      "類別\t書名\t巻\t頁\t箇所\n"
+      "経部\t論語\t巻一\t3\t1\n";
+  // --not, a keyword with "-" after "--", and "－" with a variant all leave out
+  // the pages of 學.
+  for (const char* arguments : {"之 --not 學", "-- 之 -學", "之 －学"}) {
+    const RunResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << arguments;
+    EXPECT_EQ(result.out, onlyThird) << arguments;
+  }
+  // 學 and 之 stand three positions apart on page 1 of 論語, side by side in 史記.
+  EXPECT_EQ(Run("--near 3 學 之").out,
+            "全部で 2 頁で、2 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n"
+            "経部\t論語\t巻一\t1\t1\n史部\t史記\t巻一\t1\t1\n");
+  EXPECT_EQ(Run("--near 2 學 之").out,
+            "全部で 1 頁で、1 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n"
+            "史部\t史記\t巻一\t1\t1\n");
+  const RunResult gap = Run("--near 5 學*之 說");
+  EXPECT_EQ(gap.exitCode, 1);
+  EXPECT_EQ(gap.err, "近接検索の語には「*」を使えません（「?」は使えます）。\n");
+  const RunResult excludedOnly = Run("-- -學");
+  EXPECT_EQ(excludedOnly.exitCode, 1);
+  EXPECT_EQ(excludedOnly.err, "除外しない語を一つ以上入力して下さい。\n");
+}
+
 TEST_F(SearchToolTest, UsageErrorsExitWithTwo) {
   for (const char* arguments :
-       {"--bogus", "--target somewhere 之", "--list-page 0 之", "--range", "--sort sideways 之",
+       {"--near 0 之", "--near 301 之", "--near x 之", "--not", "--not -學 之", "--target somewhere 之", "--list-page 0 之", "--range", "--sort sideways 之",
         "--sort left 之", "--hits --sort places 之", "--context -1 之", "--csv --json 之"}) {
     const RunResult result = Run(arguments);
     EXPECT_EQ(result.exitCode, 2) << arguments;

@@ -47,6 +47,10 @@ const char kSearchToolHelp[] =
     "Options:\n"
     "  --data DIR           the collection's folder (default: see Collection below)\n"
     "  --and, --or          how the keywords combine (default: --and)\n"
+    "  --near N             find the keywords within N characters (1 to 300) of the\n"
+    "                       first one, in either order\n"
+    "  --not TERM           leave out the pages TERM occurs on (repeatable); a\n"
+    "                       keyword written -TERM or －TERM does the same\n"
     "  --target T           full, main or annotations (default: full)\n"
     "  --no-variants        count variant characters as different (default: as the same)\n"
     "  --range R            all, a record number or a contents path such as\n"
@@ -103,6 +107,25 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
       options.method = SearchMethod::kAnd;
     } else if (arg == "--or") {
       options.method = SearchMethod::kOr;
+    } else if (arg == "--near") {
+      if (!value(text)) return false;
+      int64_t distance = 0;
+      if (!ParseNumber(text, kMinNearDistance, kMaxNearDistance, distance)) {
+        error = "--near takes a number from " + std::to_string(kMinNearDistance) + " to " +
+                std::to_string(kMaxNearDistance) + ", not " + text;
+        return false;
+      }
+      options.method = SearchMethod::kNear;
+      options.nearDistance = static_cast<uint32_t>(distance);
+    } else if (arg == "--not") {
+      if (!value(text)) return false;
+      // A term that is empty, or that begins with the mark itself, is no term
+      // to take out.
+      if (text.empty() || text[0] == '-' || text.find(' ') != std::string::npos) {
+        error = "--not takes one term, not \"" + text + "\"";
+        return false;
+      }
+      options.excluded.push_back(text);
     } else if (arg == "--variants") {
       options.variants = true;
     } else if (arg == "--no-variants") {

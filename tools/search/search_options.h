@@ -22,6 +22,7 @@ struct SearchOptions {
   ToolMode mode = ToolMode::kSearch;
   std::filesystem::path dataFolder;  // empty: LocateCollection looks for one
   SearchMethod method = SearchMethod::kAnd;
+  uint32_t nearDistance = kDefaultNearDistance;  // --near N
   SearchTarget target = SearchTarget::kFullText;
   bool variants = true;              // the check box starts ticked
   std::optional<std::string> range;  // "all", a record number or a path such as 経部\論語
@@ -31,7 +32,8 @@ struct SearchOptions {
   bool hits = false;  // one row per hit instead of per page
   SortChoice sort = SortChoice::kReading;
   size_t contextChars = kDefaultContextChars;
-  std::vector<std::string> words;  // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]
+  std::vector<std::string> words;     // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]
+  std::vector<std::string> excluded;  // --not TERM, each searched as "-TERM"
 };
 
 // Parses `args` (without the program name) on top of what `options` holds, so a

@@ -79,6 +79,7 @@ bool SearchSession::Run(const SearchOptions& options, SearchOutcome& outcome, st
   }
   SearchRequest request;
   request.method = options.method;
+  request.nearDistance = options.nearDistance;
   request.target = options.target;
   request.variants = options.variants;
   request.range = record;
@@ -87,6 +88,8 @@ bool SearchSession::Run(const SearchOptions& options, SearchOutcome& outcome, st
     if (!keywords.empty()) keywords += ' ';
     keywords += word;
   }
+  for (const std::string& term : options.excluded)
+    keywords += (keywords.empty() ? "-" : " -") + term;
   request.keywords = Utf8ToUtf16(keywords);
   // The view, order and context first, so that the search lists its rows once.
   const ResultView view = options.hits ? ResultView::kHits : ResultView::kPages;

@@ -23,17 +23,16 @@ using testing::TempDir;
 class NearExclusionRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteTinyCollection(data_.path(),
-                                 {{1, u"詩", {}, 1},
-                                  {2, u"集", {}, 1},
-                                  {3,
-                                   u"卷",
-                                   {
-                                       u"明月照我。甲乙丙丁戊己庚辛壬癸子丑清風來",
-                                       u"清風吹明月光",
-                                       u"明月在天",
-                                   },
-                                   1}});
+    testing::WriteTinyCollection(data_.path(), {{1, u"詩", {}, 1},
+                                                {2, u"集", {}, 1},
+                                                {3,
+                                                 u"卷",
+                                                 {
+                                                     u"明月照我。甲乙丙丁戊己庚辛壬癸子丑清風來",
+                                                     u"清風吹明月光",
+                                                     u"明月在天",
+                                                 },
+                                                 1}});
     model_ = std::make_unique<LeftFormModel>(
         LeftFormModel::Environment{data_.path(), &messages_, temp_.path(), temp_ / "mvr.txt"});
     model_->InitialUpdate();
