@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -99,6 +100,15 @@ void CLeftForm::CreateSearchTab() {
   auto* methodOr = new QRadioButton(QStringLiteral("or"), this);
   m_methodGroup->addButton(methodAnd, static_cast<int>(SearchMethod::kAnd));
   m_methodGroup->addButton(methodOr, static_cast<int>(SearchMethod::kOr));
+  auto* methodNear = new QRadioButton(ToQString(kMethodNearText), this);
+  m_methodGroup->addButton(methodNear, static_cast<int>(SearchMethod::kNear));
+  m_wndNearDistance = new QSpinBox(this);
+  m_wndNearDistance->setRange(static_cast<int>(kMinNearDistance),
+                              static_cast<int>(kMaxNearDistance));
+  m_wndNearDistance->setSuffix(ToQString(kNearDistanceSuffix));
+  m_wndNearDistance->setValue(static_cast<int>(m_model->NearDistance()));
+  m_wndNearDistance->setToolTip(QStringLiteral("近接：語と語の間に入ってよい字数"));
+  m_wndNearDistance->setAccessibleName(QStringLiteral("近接の字数"));
 
   m_targetGroup = new QButtonGroup(this);
   auto* fullText = new QRadioButton(QStringLiteral("全文"), this);
@@ -137,6 +147,8 @@ void CLeftForm::CreateSearchTab() {
                      {kVariantCheckBox, m_wndVariants},
                      {kMethodAnd, methodAnd},
                      {kMethodOr, methodOr},
+                     {kMethodNear, methodNear},
+                     {kNearDistance, m_wndNearDistance},
                      {kTargetFullText, fullText},
                      {kTargetMainText, mainText},
                      {kTargetAnnotations, annotations},
@@ -162,6 +174,15 @@ void CLeftForm::CreateSearchTab() {
   m_targetGroup->button(static_cast<int>(m_model->Target()))->setChecked(true);
   m_wndVariants->setChecked(m_model->Variants());
   m_viewGroup->button(static_cast<int>(m_model->View()))->setChecked(true);
+  // The distance counts for a near search alone.
+  m_wndNearDistance->setEnabled(m_model->Method() == SearchMethod::kNear);
+  connect(m_methodGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (id == static_cast<int>(SearchMethod::kNear)) m_wndNearDistance->setEnabled(checked);
+  });
+  connect(m_wndNearDistance, &QSpinBox::valueChanged, this, [](int distance) {
+    WriteSettingString(QString::fromLatin1(kResultViewSection),
+                       QString::fromLatin1(kNearDistanceName), QString::number(distance));
+  });
   connect(m_wndSearch, &QPushButton::clicked, this, [this] { OnSearch(); });
   connect(m_targetGroup, &QButtonGroup::idClicked, this,
           [this](int target) { OnSearchTargetChanged(target); });
@@ -209,6 +230,7 @@ void CLeftForm::OnSearch() {
   if (!m_model) return;
   quillwen::SearchRequest request;
   request.method = static_cast<quillwen::SearchMethod>(m_methodGroup->checkedId());
+  request.nearDistance = static_cast<uint32_t>(m_wndNearDistance->value());
   request.target = static_cast<quillwen::SearchTarget>(m_targetGroup->checkedId());
   request.variants = m_wndVariants->isChecked();
   // The last input element of the page gives the keywords; without a document
@@ -427,6 +449,16 @@ void CLeftForm::OnInitialUpdate() {
                         QString::fromLatin1(kResultViewName)) == QLatin1String(kResultViewHits)) {
     m_viewGroup->button(static_cast<int>(quillwen::ResultView::kHits))->setChecked(true);
     Paint(m_model->ChooseView(quillwen::ResultView::kHits));
+  }
+  // The near distance of an earlier run; a value it cannot be keeps the default.
+  bool isNumber = false;
+  const int distance = ReadSettingString(QString::fromLatin1(kResultViewSection),
+                                         QString::fromLatin1(kNearDistanceName))
+                           .toInt(&isNumber);
+  if (isNumber && distance >= m_wndNearDistance->minimum() &&
+      distance <= m_wndNearDistance->maximum()) {
+    const QSignalBlocker quiet(m_wndNearDistance);
+    m_wndNearDistance->setValue(distance);
   }
   m_wndInput->LoadFromResource(QString::fromLatin1(kQueryPageResource));
   // Fields made from the query page join the focus chain last; Tab from the

@@ -24,6 +24,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -38,6 +39,8 @@ inline constexpr char kResultViewSection[] = "LeftForm";
 inline constexpr char kResultViewName[] = "ResultView";
 inline constexpr char kResultViewPages[] = "pages";
 inline constexpr char kResultViewHits[] = "hits";
+// Where it keeps the near search's distance, in the same section.
+inline constexpr char kNearDistanceName[] = "NearDistance";
 
 // Item data role of the contents tree: the record number.
 inline constexpr int kRecordRole = Qt::UserRole;
@@ -168,6 +171,7 @@ class CLeftForm : public QWidget {
   QPushButton* m_wndSearch = nullptr;
   QCheckBox* m_wndVariants = nullptr;
   QButtonGroup* m_methodGroup = nullptr;
+  QSpinBox* m_wndNearDistance = nullptr;
   QButtonGroup* m_targetGroup = nullptr;
   QButtonGroup* m_viewGroup = nullptr;
   QPushButton* m_wndWhole = nullptr;

@@ -22,6 +22,8 @@ constexpr FixedRow kSearchTabRows[] = {
     {kMethodGroup, 5, 100, -10, 40},
     {kMethodAnd, 10, 115, 50, 20},
     {kMethodOr, -70, 115, 50, 20},
+    {kMethodNear, 62, 115, 52, 20},
+    {kNearDistance, 114, 114, 52, 22},
     {kTargetGroup, 5, 145, -10, 40},
     {kTargetFullText, 10, 160, 60, 20},
     {kTargetMainText, 97, 160, 60, 20},

@@ -21,6 +21,8 @@ enum PanelControlId : int {
   kMethodGroup = 1022,
   kMethodAnd = 1019,
   kMethodOr = 1020,
+  kMethodNear = 1070,    // "近接": the terms near each other
+  kNearDistance = 1071,  // how near, in characters
   kTargetGroup = 1045,
   kTargetFullText = 1042,
   kTargetMainText = 1043,
@@ -69,6 +71,9 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& input);
 inline constexpr char16_t kPromptText[] = u"キーワードを入力して下さい。";
 inline constexpr char16_t kSearchButtonText[] = u"検索";
 inline constexpr char16_t kWholeCollectionButtonText[] = u"全体";
+inline constexpr char16_t kMethodNearText[] = u"近接";
+// After the near distance's number: characters.
+inline constexpr char16_t kNearDistanceSuffix[] = u"字";
 inline constexpr char16_t kViewPagesText[] = u"頁";
 inline constexpr char16_t kViewHitsText[] = u"文脈";
 inline constexpr char16_t kMainWindowCaption[] = u"Quillwen--Lorevault(Tesselbook)";

@@ -192,7 +192,8 @@ TEST_F(SearchToolTest, ExcludedTermsAndNearSearches) {
 
 TEST_F(SearchToolTest, UsageErrorsExitWithTwo) {
   for (const char* arguments :
-       {"--near 0 之", "--near 301 之", "--near x 之", "--not", "--not -學 之", "--target somewhere 之", "--list-page 0 之", "--range", "--sort sideways 之",
+       {"--near 0 之", "--near 301 之", "--near x 之", "--not", "--not -學 之",
+        "--target somewhere 之", "--list-page 0 之", "--range", "--sort sideways 之",
         "--sort left 之", "--hits --sort places 之", "--context -1 之", "--csv --json 之"}) {
     const RunResult result = Run(arguments);
     EXPECT_EQ(result.exitCode, 2) << arguments;

@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {kMethodGroup, {5, 100, 229, 40}},
                        {kMethodAnd, {10, 115, 50, 20}},
                        {kMethodOr, {169, 115, 50, 20}},
+                       // "近接" and its distance between "and" and "or".
+                       {kMethodNear, {62, 115, 52, 20}},
+                       {kNearDistance, {114, 114, 52, 22}},
                        {kTargetGroup, {5, 145, 229, 40}},
                        {kTargetFullText, {10, 160, 60, 20}},
                        {kTargetMainText, {97, 160, 60, 20}},
