@@ -22,6 +22,7 @@
 #include "app/panel/book_pictures.h"
 #include "app/panel/contents_tree.h"
 #include "app/panel/html_ctrl.h"
+#include "app/panel/search_history_popup.h"
 #include "app/panel/sort_list_ctrl.h"
 #include "app/platform/program_resources.h"
 #include "app/platform/qt_text.h"
@@ -183,6 +184,8 @@ void CLeftForm::CreateSearchTab() {
     WriteSettingString(QString::fromLatin1(kResultViewSection),
                        QString::fromLatin1(kNearDistanceName), QString::number(distance));
   });
+  m_wndHistory = new CSearchHistoryPopup(
+      this, [this](const SearchHistoryEntry& entry) { ApplyHistoryEntry(entry); });
   connect(m_wndSearch, &QPushButton::clicked, this, [this] { OnSearch(); });
   connect(m_targetGroup, &QButtonGroup::idClicked, this,
           [this](int target) { OnSearchTargetChanged(target); });
@@ -246,7 +249,21 @@ void CLeftForm::OnSearch() {
       *request.keywords = element.value->toStdU16String();
     }
   }
-  Paint(m_model->Search(request));
+  const quillwen::PanelUpdate update = m_model->Search(request);
+  if (update.outcome == quillwen::SearchOutcome::kRan) {
+    m_wndHistory->Add({*request.keywords, request.method, request.target, request.variants,
+                       request.nearDistance});
+  }
+  Paint(update);
+}
+
+void CLeftForm::ApplyHistoryEntry(const quillwen::SearchHistoryEntry& entry) {
+  m_methodGroup->button(static_cast<int>(entry.method))->setChecked(true);
+  m_wndNearDistance->setValue(static_cast<int>(entry.nearDistance));
+  m_targetGroup->button(static_cast<int>(entry.target))->setChecked(true);
+  m_wndVariants->setChecked(entry.variants);
+  const QList<QLineEdit*> fields = m_wndInput->Fields();
+  if (!fields.isEmpty()) fields.back()->setText(ToQString(entry.keywords));
 }
 
 void CLeftForm::OnSearchTargetChanged(int target) {
@@ -464,6 +481,8 @@ void CLeftForm::OnInitialUpdate() {
   // Fields made from the query page join the focus chain last; Tab from the
   // tabs must reach the keywords before the search button, where the page stands.
   QWidget* previous = m_wndTree;
+  // The last field gives the keywords: the history opens under it.
+  if (!m_wndInput->Fields().isEmpty()) m_wndHistory->Attach(m_wndInput->Fields().back());
   for (QLineEdit* field : m_wndInput->Fields()) {
     QWidget::setTabOrder(previous, field);
     previous = field;

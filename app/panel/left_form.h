@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/panel_model/left_form_model.h"
+#include "core/panel_model/search_history.h"
 
 class CHtmlCtrl;
 class CSortListCtrl;
@@ -25,6 +26,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class CSearchHistoryPopup;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -101,6 +103,9 @@ class CLeftForm : public QWidget {
   // into a request, runs the model's search and shows its rows, paging and
   // summary.
   void OnSearch();
+  // Sets the search tab as it was for an earlier search of the history.
+  void ApplyHistoryEntry(const quillwen::SearchHistoryEntry& entry);
+  CSearchHistoryPopup* HistoryPopup() const { return m_wndHistory; }
   // A target radio was clicked: the model reopens the index on its set.
   void OnSearchTargetChanged(int target);
   // Goes to the list page typed into the page edit.
@@ -172,6 +177,7 @@ class CLeftForm : public QWidget {
   QCheckBox* m_wndVariants = nullptr;
   QButtonGroup* m_methodGroup = nullptr;
   QSpinBox* m_wndNearDistance = nullptr;
+  CSearchHistoryPopup* m_wndHistory = nullptr;
   QButtonGroup* m_targetGroup = nullptr;
   QButtonGroup* m_viewGroup = nullptr;
   QPushButton* m_wndWhole = nullptr;

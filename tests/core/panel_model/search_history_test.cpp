@@ -52,10 +52,10 @@ TEST(SearchHistoryTest, TextKeepsEveryFieldAndPassesOverDamagedLines) {
   const SearchHistory read = SearchHistory::FromText(history.Text());
   EXPECT_EQ(read.Entries(), history.Entries());
   const std::u16string damaged =
-      u"9\t0\t1\t10\t甲\n"      // no such method
-      u"0\t0\t1\t0\t乙\n"       // no distance of 0
-      u"0\t0\t1\t10\n"          // no keywords
-      u"0\t0\t1\t301\t丙\n"     // too far
+      u"9\t0\t1\t10\t甲\n"   // no such method
+      u"0\t0\t1\t0\t乙\n"    // no distance of 0
+      u"0\t0\t1\t10\n"       // no keywords
+      u"0\t0\t1\t301\t丙\n"  // too far
       u"x\n\n" +
       history.Text();
   EXPECT_EQ(SearchHistory::FromText(damaged).Entries(), history.Entries());
