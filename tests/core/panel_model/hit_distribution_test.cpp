@@ -45,7 +45,8 @@ const std::vector<TinyEntry> kCollection = {
 // The fixture's page texts by entry, as written.
 std::vector<std::u16string> PageTexts() {
   std::vector<std::u16string> texts;
-  for (const TinyEntry& entry : kCollection) texts.insert(texts.end(), entry.pages.begin(), entry.pages.end());
+  for (const TinyEntry& entry : kCollection)
+    texts.insert(texts.end(), entry.pages.begin(), entry.pages.end());
   return texts;
 }
 
@@ -91,9 +92,8 @@ TEST_F(HitDistributionTest, NumbersAreThoseOfAPageByPageCount) {
     EXPECT_EQ(categories, c.categories);
 
     const ContentsCatalogue& catalogue = model->Catalogue();
-    const ContentsNodeTag* range = c.range == kWholeCollection
-                                       ? catalogue.m_pRoot.get()
-                                       : catalogue.NodeOf(c.range);
+    const ContentsNodeTag* range =
+        c.range == kWholeCollection ? catalogue.m_pRoot.get() : catalogue.NodeOf(c.range);
     auto inRange = [&](uint32_t page) {
       if (c.range != kWholeCollection) return range->Covers(page);
       return std::any_of(range->children.begin(), range->children.end(),
@@ -155,7 +155,8 @@ TEST_F(HitDistributionTest, OrdersByTheMeasureWithTiesInCollectionOrder) {
   ASSERT_EQ(Outcome(model->Search(Keywords(u"之 學", SearchMethod::kOr))), SearchOutcome::kRan);
   auto names = [&] {
     std::vector<std::u16string> names;
-    for (const DistributionNode& node : model->Distribution().categories) names.push_back(node.name);
+    for (const DistributionNode& node : model->Distribution().categories)
+      names.push_back(node.name);
     return names;
   };
   // 経部: 3 pages, 6 places in 28 characters; 史部: 1 page, 2 places in 2; 子部: none.
@@ -189,7 +190,8 @@ TEST_F(HitDistributionTest, WithoutCharacterCountsTheCharactersAreUnknown) {
 
 std::vector<uint32_t> PagesOf(const LeftFormModel& model) {
   std::vector<uint32_t> pages;
-  for (size_t i = 0; i < model.SearchNodes().Count(); ++i) pages.push_back(model.SearchNodes().PageAt(i));
+  for (size_t i = 0; i < model.SearchNodes().Count(); ++i)
+    pages.push_back(model.SearchNodes().PageAt(i));
   return pages;
 }
 
@@ -223,8 +225,9 @@ TEST_F(HitDistributionTest, NarrowingShowsOneNodesRowsAndWideningTheWhole) {
   // The saved rows too, in either view.
   std::string csv;
   model->WriteResultCsv([&csv](std::string_view bytes) { csv += bytes; });
-  EXPECT_EQ(csv, "\xEF\xBB\xBF類別,書名,巻,頁,箇所\r\n経部,論語,巻一,1,1\r\n経部,論語,巻一,3,1\r\n"
-                 "経部,論語,巻二,1,3\r\n");
+  EXPECT_EQ(csv,
+            "\xEF\xBB\xBF類別,書名,巻,頁,箇所\r\n経部,論語,巻一,1,1\r\n経部,論語,巻一,3,1\r\n"
+            "経部,論語,巻二,1,3\r\n");
   model->ChooseView(ResultView::kHits);
   EXPECT_EQ(model->ListHits().size(), 5u);
 
