@@ -32,8 +32,7 @@ std::optional<PageInterval> Intersect(std::optional<PageInterval> a,
 
 class Counter {
  public:
-  Counter(const ResultRows& rows, std::span<const uint32_t> characters)
-      : characters_(characters) {
+  Counter(const ResultRows& rows, std::span<const uint32_t> characters) : characters_(characters) {
     pages_.reserve(rows.Count());
     placesBefore_.reserve(rows.Count() + 1);
     placesBefore_.push_back(0);
@@ -151,8 +150,7 @@ HitDistribution BuildDistribution(const ContentsCatalogue& catalogue, const Cont
   for (size_t c = 0; c < shown.size(); ++c) {
     DistributionNode category = MakeNode(*shown[c].category, 1, c, records);
     const std::optional<PageInterval> categoryPages =
-        within ? Intersect(IntervalOf(*shown[c].category), within)
-               : IntervalOf(*shown[c].category);
+        within ? Intersect(IntervalOf(*shown[c].category), within) : IntervalOf(*shown[c].category);
     counter.Fill(category, categoryPages);
     for (size_t b = 0; b < shown[c].books.size(); ++b) {
       DistributionNode book = MakeNode(*shown[c].books[b], 2, b, records);

@@ -37,8 +37,7 @@ const HitDistribution& LeftFormModel::Distribution() {
       std::span<const uint32_t> characters;
       if (m_characters != nullptr)
         characters = m_characters->byScope[static_cast<size_t>(m_resultTarget)];
-      m_distribution =
-          BuildDistribution(m_catalogue, *m_resultRange, m_SearchNodes, characters);
+      m_distribution = BuildDistribution(m_catalogue, *m_resultRange, m_SearchNodes, characters);
     } else {
       // Narrowing keeps the distribution it was chosen from; only new character
       // counts come here while narrowed, and the whole rows are at hand.
@@ -54,7 +53,9 @@ const HitDistribution& LeftFormModel::Distribution() {
   return *m_distribution;
 }
 
-void LeftFormModel::ReportDistribution(PanelUpdate& update) { update.distribution = &Distribution(); }
+void LeftFormModel::ReportDistribution(PanelUpdate& update) {
+  update.distribution = &Distribution();
+}
 
 PanelUpdate LeftFormModel::OrderDistribution(DistributionOrder order, DistributionMeasure measure) {
   PanelUpdate update;

@@ -135,8 +135,7 @@ std::string FormatCharacterCache(std::string_view key, const PageCharacterCounts
   AppendU32(out, static_cast<uint32_t>(pages));
   out.reserve(out.size() + pages * 4 * kHitScopeCount + 4);
   for (size_t page = 0; page < pages; ++page) {
-    for (const auto& scope : counts.byScope)
-      AppendU32(out, page < scope.size() ? scope[page] : 0);
+    for (const auto& scope : counts.byScope) AppendU32(out, page < scope.size() ? scope[page] : 0);
   }
   AppendU32(out, Checksum(out));
   return out;
@@ -188,7 +187,8 @@ fs::path CharacterCachePath(const fs::path& cacheFolder, const fs::path& dataFol
 LoadedCharacters LoadPageCharacters(const fs::path& dataFolder, const fs::path& cacheFolder) {
   LoadedCharacters loaded;
   const std::string key = CharacterCacheKey(dataFolder);
-  const fs::path cache = cacheFolder.empty() ? fs::path() : CharacterCachePath(cacheFolder, dataFolder);
+  const fs::path cache =
+      cacheFolder.empty() ? fs::path() : CharacterCachePath(cacheFolder, dataFolder);
   std::error_code error;
   if (!cache.empty() && fs::exists(cache, error)) {
     loaded.use = CharacterCacheUse::kRecounted;
