@@ -23,8 +23,8 @@ void DistributionBarDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   bar.setWidth(std::max(1, static_cast<int>(room.width() * share)));
   painter->save();
   const bool selected = (option.state & QStyle::State_Selected) != 0;
-  painter->fillRect(bar, option.palette.color(selected ? QPalette::HighlightedText
-                                                       : QPalette::Highlight));
+  painter->fillRect(
+      bar, option.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
   painter->restore();
 }
 
@@ -122,9 +122,10 @@ void DistributionView::Show(const quillwen::HitDistribution& distribution, int n
     item->setData(kNameColumn, kDistributionRecordRole, node.record);
     item->setText(kPagesColumn, ToQString(quillwen::DecimalText(node.pages)));
     item->setText(kPlacesColumn, ToQString(quillwen::DecimalText(node.places)));
-    item->setText(kDensityColumn, distribution.charactersKnown
-                                      ? ToQString(quillwen::PerTenThousandText(node.PerTenThousand()))
-                                      : QStringLiteral("…"));
+    item->setText(kDensityColumn,
+                  distribution.charactersKnown
+                      ? ToQString(quillwen::PerTenThousandText(node.PerTenThousand()))
+                      : QStringLiteral("…"));
     for (const int column : {kPagesColumn, kPlacesColumn, kDensityColumn})
       item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kBarColumn, kDistributionBarRole,

@@ -32,7 +32,8 @@ std::optional<PageInterval> Intersect(std::optional<PageInterval> a,
 
 class Counter {
  public:
-  Counter(const ResultRows& rows, std::span<const uint32_t> characters) : characters_(characters) {
+  Counter(const ResultRows& rows, std::span<const uint64_t> charactersBefore)
+      : charactersBefore_(charactersBefore) {
     pages_.reserve(rows.Count());
     placesBefore_.reserve(rows.Count() + 1);
     placesBefore_.push_back(0);
@@ -51,14 +52,15 @@ class Counter {
     const auto b = static_cast<size_t>(to - pages_.begin());
     node.pages = static_cast<int64_t>(b - a);
     node.places = placesBefore_[b] - placesBefore_[a];
-    const uint64_t end = std::min<uint64_t>(interval->last + 1, characters_.size());
-    int64_t characters = 0;
-    for (uint64_t p = interval->first; p < end; ++p) characters += characters_[p];
-    node.characters = characters;
+    if (charactersBefore_.empty()) return;
+    const uint64_t pages = charactersBefore_.size() - 1;
+    const uint64_t end = std::min<uint64_t>(interval->last + 1, pages);
+    const uint64_t begin = std::min<uint64_t>(interval->first, end);
+    node.characters = static_cast<int64_t>(charactersBefore_[end] - charactersBefore_[begin]);
   }
 
  private:
-  std::span<const uint32_t> characters_;
+  std::span<const uint64_t> charactersBefore_;
   std::vector<uint64_t> pages_;
   std::vector<int64_t> placesBefore_;
 };
@@ -104,14 +106,19 @@ double DistributionNode::Measure(DistributionMeasure measure) const {
 
 HitDistribution BuildDistribution(const ContentsCatalogue& catalogue, const ContentsNodeTag& range,
                                   const ResultRows& rows,
-                                  std::span<const uint32_t> charactersPerPage) {
+                                  std::span<const uint64_t> charactersBefore) {
   HitDistribution distribution;
-  distribution.charactersKnown = !charactersPerPage.empty();
+  distribution.charactersKnown = !charactersBefore.empty();
+  // Only categories and books are shown: their records are found through the
+  // tree's top two levels, not the whole table.
   std::unordered_map<const ContentsNodeTag*, int> records;
-  for (int record = 1; record < catalogue.m_nNodeCount; ++record) {
-    if (const ContentsNodeTag* node = catalogue.NodeOf(record)) records.emplace(node, record);
+  for (const int category : catalogue.TreeChildren(0)) {
+    if (const ContentsNodeTag* node = catalogue.NodeOf(category)) records.emplace(node, category);
+    for (const int book : catalogue.TreeChildren(category)) {
+      if (const ContentsNodeTag* node = catalogue.NodeOf(book)) records.emplace(node, book);
+    }
   }
-  const Counter counter(rows, charactersPerPage);
+  const Counter counter(rows, charactersBefore);
 
   // The category and the books shown, and the pages the search covered.
   struct Shown {
@@ -163,6 +170,13 @@ HitDistribution BuildDistribution(const ContentsCatalogue& catalogue, const Cont
     distribution.categories.push_back(std::move(category));
   }
   return distribution;
+}
+
+std::vector<uint64_t> CharactersBefore(std::span<const uint32_t> charactersPerPage) {
+  std::vector<uint64_t> before(charactersPerPage.size() + 1, 0);
+  for (size_t p = 0; p < charactersPerPage.size(); ++p)
+    before[p + 1] = before[p] + charactersPerPage[p];
+  return before;
 }
 
 void OrderDistribution(HitDistribution& distribution, DistributionOrder order,

@@ -57,11 +57,14 @@ struct HitDistribution {
 // order). Every category the range reaches into is listed, with hits or
 // without; a book only with hits. A range below the top level shows its
 // category (and, inside a book, that book) with the range's numbers: the
-// result says nothing of the pages outside it. `charactersPerPage`, indexed by
-// page entry, gives the text's size; an empty span leaves the characters 0.
+// result says nothing of the pages outside it. `charactersBefore[p]` is the
+// characters of the page entries before p (CharactersBefore), so that a node's
+// are one subtraction whatever its size; an empty span leaves them 0.
 HitDistribution BuildDistribution(const ContentsCatalogue& catalogue, const ContentsNodeTag& range,
                                   const ResultRows& rows,
-                                  std::span<const uint32_t> charactersPerPage);
+                                  std::span<const uint64_t> charactersBefore);
+// The running sums of `charactersPerPage`, one more than it has.
+std::vector<uint64_t> CharactersBefore(std::span<const uint32_t> charactersPerPage);
 
 // Orders both levels of `distribution`: the collection's order, or the
 // measure's largest first with ties in the collection's order.

@@ -88,6 +88,7 @@ CatalogueLoadResult LeftFormModel::InitialUpdate() {
     OpenIndex();
     m_lastResult = SearchResult{};
     m_characters.reset();
+    m_charactersBefore.clear();
   }
   const CatalogueLoadResult result = m_catalogue.Load(dataFolder_, messages_, listingPath_);
   ReportCollectionChecks(dataFolder_, m_catalogue, m_index.FileList(), messages_);

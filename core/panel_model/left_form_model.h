@@ -437,6 +437,11 @@ class LeftFormModel {
   DistributionOrder m_distributionOrder = DistributionOrder::kCollection;
   DistributionMeasure m_distributionMeasure = DistributionMeasure::kPlaces;
   std::shared_ptr<const PageCharacterCounts> m_characters;
+  // Running sums of m_characters for m_charactersTarget; empty until needed.
+  std::vector<uint64_t> m_charactersBefore;
+  SearchTarget m_charactersTarget = SearchTarget::kFullText;
+  // m_charactersBefore for the result's target.
+  std::span<const uint64_t> ResultCharactersBefore();
   PageRowOrder m_pageOrder = PageRowOrder::kReading;
   HitRowOrder m_hitOrder = HitRowOrder::kReading;
   size_t m_nContextChars = kDefaultContextChars;

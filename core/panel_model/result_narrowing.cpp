@@ -34,23 +34,29 @@ const HitDistribution& LeftFormModel::Distribution() {
     if (m_resultRange == nullptr) {
       m_distribution.emplace();
     } else if (!Narrowed()) {
-      std::span<const uint32_t> characters;
-      if (m_characters != nullptr)
-        characters = m_characters->byScope[static_cast<size_t>(m_resultTarget)];
-      m_distribution = BuildDistribution(m_catalogue, *m_resultRange, m_SearchNodes, characters);
+      m_distribution =
+          BuildDistribution(m_catalogue, *m_resultRange, m_SearchNodes, ResultCharactersBefore());
     } else {
       // Narrowing keeps the distribution it was chosen from; only new character
       // counts come here while narrowed, and the whole rows are at hand.
       ResultRows whole;
       whole.Assign(m_resultRange, m_wholePages, m_wholePlaces);
-      std::span<const uint32_t> characters;
-      if (m_characters != nullptr)
-        characters = m_characters->byScope[static_cast<size_t>(m_resultTarget)];
-      m_distribution = BuildDistribution(m_catalogue, *m_resultRange, whole, characters);
+      m_distribution =
+          BuildDistribution(m_catalogue, *m_resultRange, whole, ResultCharactersBefore());
     }
     quillwen::OrderDistribution(*m_distribution, m_distributionOrder, m_distributionMeasure);
   }
   return *m_distribution;
+}
+
+std::span<const uint64_t> LeftFormModel::ResultCharactersBefore() {
+  if (m_characters == nullptr) return {};
+  if (m_charactersBefore.empty() || m_charactersTarget != m_resultTarget) {
+    m_charactersBefore =
+        CharactersBefore(m_characters->byScope[static_cast<size_t>(m_resultTarget)]);
+    m_charactersTarget = m_resultTarget;
+  }
+  return m_charactersBefore;
 }
 
 void LeftFormModel::ReportDistribution(PanelUpdate& update) {
@@ -121,6 +127,7 @@ bool LeftFormModel::AdoptPageCharacters(std::shared_ptr<const PageCharacterCount
   const std::optional<uint64_t> entries = m_index.FileList().EntryCount();
   if (counts == nullptr || !entries || counts->Pages() != *entries) return false;
   m_characters = std::move(counts);
+  m_charactersBefore.clear();
   m_distribution.reset();
   if (update != nullptr && m_resultView == ResultView::kDistribution) ReportDistribution(*update);
   return true;

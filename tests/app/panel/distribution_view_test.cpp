@@ -56,18 +56,18 @@ class DistributionViewTest : public QObject {
     QCOMPARE(classics->child(0)->text(DistributionView::kDensityColumn), QStringLiteral("3.00"));
     // Bars by places: 経部 the longest.
     QCOMPARE(classics->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(), 1.0);
-    QCOMPARE(tree->topLevelItem(1)->data(DistributionView::kBarColumn, kDistributionBarRole)
-                 .toDouble(),
-             0.25);
+    QCOMPARE(
+        tree->topLevelItem(1)->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(),
+        0.25);
     QVERIFY(!view.WidenLink()->isVisibleTo(&view));
 
     // By density 史部 (10 per 10,000) is the longest.
     distribution.measure = DistributionMeasure::kPerTenThousand;
     view.Show(distribution, 0);
     QCOMPARE(view.MeasureBox()->currentText(), QStringLiteral("万字あたり"));
-    QCOMPARE(tree->topLevelItem(0)->data(DistributionView::kBarColumn, kDistributionBarRole)
-                 .toDouble(),
-             0.2);
+    QCOMPARE(
+        tree->topLevelItem(0)->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(),
+        0.2);
   }
 
   void choosingANodeByKeyboardNarrowsAndTheLinkWidens() {
