@@ -49,6 +49,12 @@ class SampleModel {
     model_ = std::make_unique<quillwen::LeftFormModel>(environment_);
     model_->InitialUpdate();
   }
+  // The pages' character counts for the distribution, counted into a cache of
+  // the benchmark's own before anything is timed.
+  bool LoadCharacters() {
+    model_->SetCharacterCacheFolder(scratch_.Path());
+    return model_->LoadPageCharactersNow();
+  }
   quillwen::LeftFormModel& operator*() { return *model_; }
   quillwen::LeftFormModel* operator->() { return model_.get(); }
 
@@ -84,6 +90,10 @@ void BM_SearchToRows(benchmark::State& state, std::u16string keyword, int range,
                      quillwen::PageRowOrder order = quillwen::PageRowOrder::kReading) {
   if (SkippedWithoutSample(state)) return;
   SampleModel model;
+  if (view == quillwen::ResultView::kDistribution && !model.LoadCharacters()) {
+    state.SkipWithError("the sample's pages could not be counted");
+    return;
+  }
   model->ChooseView(view);
   model->OrderPageRows(order);
   quillwen::SearchRequest request;
@@ -92,7 +102,10 @@ void BM_SearchToRows(benchmark::State& state, std::u16string keyword, int range,
   size_t listed = 0;
   for (auto _ : state) {
     const quillwen::PanelUpdate update = model->Search(request);
-    listed = update.rows ? update.rows->size() : update.hitRows ? update.hitRows->size() : 0;
+    listed = update.rows           ? update.rows->size()
+             : update.hitRows      ? update.hitRows->size()
+             : update.distribution ? update.distribution->categories.size()
+                                   : 0;
     benchmark::DoNotOptimize(update.rows);
   }
   state.counters["rows"] = static_cast<double>(model->SearchNodes().Count());
@@ -143,11 +156,30 @@ void BM_SearchOnlyAfter(benchmark::State& state, std::u16string keyword, std::u1
   state.counters["pages"] = static_cast<double>(last.pages.size());
 }
 
+// What the distribution's numbers cost once per collection: every page read
+// and its characters counted (the reader does it in the background, then keeps
+// them in the cache).
+void BM_CountPageCharacters(benchmark::State& state) {
+  if (SkippedWithoutSample(state)) return;
+  size_t pages = 0;
+  for (auto _ : state) {
+    const std::optional<quillwen::PageCharacterCounts> counts =
+        quillwen::CountStoreCharacters(SampleFolder());
+    pages = counts ? counts->Pages() : 0;
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+
 using quillwen::ResultView;
 
 BENCHMARK_CAPTURE(BM_SearchOnly, zhi, std::u16string(u"之"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchToRows, zhi_whole_pages, std::u16string(u"之"), kWhole,
                   ResultView::kPages)
+    ->Unit(benchmark::kMillisecond);
+// The same search in the distribution view: the rows and the distribution of
+// the whole result.
+BENCHMARK_CAPTURE(BM_SearchToRows, zhi_whole_distribution, std::u16string(u"之"), kWhole,
+                  ResultView::kDistribution)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchToRows, zhi_whole_pages_by_volume_page, std::u16string(u"之"), kWhole,
                   ResultView::kPages, quillwen::PageRowOrder::kVolumePage)
@@ -183,6 +215,7 @@ BENCHMARK_CAPTURE(BM_SearchOnlyAfter, rare_alone, std::u16string(u"鼉"), std::u
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchOnlyAfter, rare_after_bu, std::u16string(u"鼉"), std::u16string(u"不"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountPageCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SearchOnly, bu, std::u16string(u"不"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchToRows, bu_quan_tang_shi, std::u16string(u"不"), 99, ResultView::kPages)
     ->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "core/search/index.h"
 #include "core/store/catalogue_format.h"
 #include "core/store/collection_manifest.h"
+#include "core/store/page_characters.h"
 #include "core/store/volume_store_format.h"
 #include "core/writer/manifest_writer.h"
 #include "core/writer/pair_index_from_lists.h"
@@ -77,6 +78,13 @@ int main(int argc, char** argv) {
   fuzz::AppendField(store, ReadWhole(folder / kCatalogueFileName));
   fuzz::AppendField(store, pageTable);
   WriteSeed(out / "store_files", "collection", store + content);
+
+  if (const std::optional<PageCharacterCounts> counts = CountStoreCharacters(folder)) {
+    const std::string key = CharacterCacheKey(folder);
+    std::string seed;
+    fuzz::AppendField(seed, key);
+    WriteSeed(out / "character_cache", "cache", seed + FormatCharacterCache(key, *counts));
+  }
 
   std::string manifestError;
   if (!WriteCollectionManifest(folder, "0.1", NewBuildId(), &manifestError)) {

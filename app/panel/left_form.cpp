@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,9 +19,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/panel/book_pictures.h"
 #include "app/panel/contents_tree.h"
+#include "app/panel/distribution_view.h"
 #include "app/panel/html_ctrl.h"
 #include "app/panel/search_history_popup.h"
 #include "app/panel/sort_list_ctrl.h"
@@ -125,8 +128,11 @@ void CLeftForm::CreateSearchTab() {
   auto* viewPages = new QRadioButton(ToQString(kViewPagesText), this);
   auto* viewHits = new QRadioButton(ToQString(kViewHitsText), this);
   m_viewGroup->addButton(viewPages, static_cast<int>(ResultView::kPages));
+  auto* viewDistribution = new QRadioButton(ToQString(kViewDistributionText), this);
   m_viewGroup->addButton(viewHits, static_cast<int>(ResultView::kHits));
+  m_viewGroup->addButton(viewDistribution, static_cast<int>(ResultView::kDistribution));
   m_wndList = new CSortListCtrl(this);
+  m_wndDistribution = new DistributionView(this);
 
   m_wndPrevious = new CToolTipResourceButton(this);
   m_wndNext = new CToolTipResourceButton(this);
@@ -157,7 +163,9 @@ void CLeftForm::CreateSearchTab() {
                      {kSummaryLabel, m_wndSummary},
                      {kViewPages, viewPages},
                      {kViewHits, viewHits},
+                     {kViewDistribution, viewDistribution},
                      {kResultList, m_wndList},
+                     {kDistributionView, m_wndDistribution},
                      {kPreviousListPage, m_wndPrevious},
                      {kNextListPage, m_wndNext},
                      {kListPageEdit, m_wndPageEdit},
@@ -200,6 +208,16 @@ void CLeftForm::CreateSearchTab() {
   connect(m_wndList, &CSortListCtrl::hitSelected, this,
           [this](int index) { OnHitSelected(index); });
   connect(m_wndWhole, &QPushButton::clicked, this, [this] { SelectWholeCollection(); });
+  connect(m_wndDistribution, &DistributionView::nodeChosen, this, [this](int record) {
+    if (m_model) Paint(m_model->NarrowResult(record));
+  });
+  connect(m_wndDistribution, &DistributionView::widenChosen, this, [this] {
+    if (m_model) Paint(m_model->WidenResult());
+  });
+  connect(m_wndDistribution, &DistributionView::orderChosen, this,
+          [this](DistributionOrder order, DistributionMeasure measure) {
+            if (m_model) Paint(m_model->OrderDistribution(order, measure));
+          });
   connect(m_viewGroup, &QButtonGroup::idClicked, this,
           [this](int view) { ChooseView(static_cast<ResultView>(view)); });
   // The header turned its indicator on the click; whatever the model answers,
@@ -286,11 +304,12 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
     m_wndSummary->setToolTip(ToQString(*update.summary));
   }
   if (update.pager) {
-    if (update.rows || update.hitRows) LayoutPager(*update.pager);
+    if (update.rows || update.hitRows || update.distribution) LayoutPager(*update.pager);
     if (update.pager->visible) UpdatePager(*update.pager);
   }
   if (update.rows) m_wndList->ShowRows(*update.rows);
   if (update.hitRows) m_wndList->ShowHitRows(*update.hitRows);
+  if (update.distribution) m_wndDistribution->Show(*update.distribution, m_model->NarrowedRecord());
   if (update.rows || update.hitRows) ShowOrder();
   if (update.pageToShow) emit pageToShow(QString::fromStdString(*update.pageToShow));
   if (update.reading) emit readingChanged(*update.reading);
@@ -353,10 +372,33 @@ void CLeftForm::ChooseView(quillwen::ResultView view) {
   if (!m_model) return;
   if (QAbstractButton* radio = m_viewGroup->button(static_cast<int>(view))) radio->setChecked(true);
   // A store that cannot be written only forgets the choice for the next run.
-  WriteSettingString(QString::fromLatin1(kResultViewSection), QString::fromLatin1(kResultViewName),
-                     QString::fromLatin1(view == quillwen::ResultView::kHits ? kResultViewHits
-                                                                             : kResultViewPages));
+  WriteSettingString(
+      QString::fromLatin1(kResultViewSection), QString::fromLatin1(kResultViewName),
+      QString::fromLatin1(view == quillwen::ResultView::kHits           ? kResultViewHits
+                          : view == quillwen::ResultView::kDistribution ? kResultViewDistribution
+                                                                        : kResultViewPages));
   Paint(m_model->ChooseView(view));
+  if (view == quillwen::ResultView::kDistribution) StartCountingCharacters();
+}
+
+void CLeftForm::StartCountingCharacters() {
+  if (!m_model || m_model->HasPageCharacters() || m_characterWatcher != nullptr) return;
+  auto* watcher = new QFutureWatcher<quillwen::LoadedCharacters>(this);
+  m_characterWatcher = watcher;
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    const quillwen::LoadedCharacters loaded = watcher->result();
+    watcher->deleteLater();
+    m_characterWatcher = nullptr;
+    if (!m_model) return;
+    quillwen::PanelUpdate update;
+    // Counts of a collection rebuilt meanwhile are refused; the next choice of
+    // the view counts again.
+    m_model->AdoptPageCharacters(loaded.counts, &update);
+    Paint(update);
+  });
+  // Its own store and files: nothing of the model is touched off this thread.
+  watcher->setFuture(QtConcurrent::run(&quillwen::LoadPageCharacters, m_model->DataFolder(),
+                                       m_model->CharacterCacheFolder()));
 }
 
 bool CLeftForm::HasResultRows() const { return m_model && m_model->SearchNodes().Count() > 0; }
@@ -378,6 +420,11 @@ std::optional<QString> CLeftForm::CitationOfShownPage(int headingsAbove) const {
 
 void CLeftForm::OnEnterKey(const QObject* watched) {
   if (!m_model) return;
+  // In the distribution Enter chooses a node or follows the link, as there.
+  if (watched->isWidgetType() &&
+      (watched == m_wndDistribution ||
+       m_wndDistribution->isAncestorOf(static_cast<const QWidget*>(watched))))
+    return;
   // A query typed and entered is always meant to be searched, whatever list
   // page the last result shows.
   const bool inKeywordField =
@@ -462,10 +509,15 @@ void CLeftForm::OnInitialUpdate() {
   m_model->InitialUpdate();
   m_wndRange->setText(ToQString(m_model->RangeLabel()));
   // The view chosen in an earlier run; anything else is the page rows.
-  if (ReadSettingString(QString::fromLatin1(kResultViewSection),
-                        QString::fromLatin1(kResultViewName)) == QLatin1String(kResultViewHits)) {
+  const QString view = ReadSettingString(QString::fromLatin1(kResultViewSection),
+                                         QString::fromLatin1(kResultViewName));
+  if (view == QLatin1String(kResultViewHits)) {
     m_viewGroup->button(static_cast<int>(quillwen::ResultView::kHits))->setChecked(true);
     Paint(m_model->ChooseView(quillwen::ResultView::kHits));
+  } else if (view == QLatin1String(kResultViewDistribution)) {
+    m_viewGroup->button(static_cast<int>(quillwen::ResultView::kDistribution))->setChecked(true);
+    Paint(m_model->ChooseView(quillwen::ResultView::kDistribution));
+    StartCountingCharacters();
   }
   // The near distance of an earlier run; a value it cannot be keeps the default.
   bool isNumber = false;
@@ -596,6 +648,7 @@ void CLeftForm::LayoutPanel() {
   if (m_model) {
     input.resultPages = m_model->Paging().m_nResultPages;
     input.curResultPage = m_model->Paging().m_nCurResultPage;
+    input.distribution = m_model->View() == quillwen::ResultView::kDistribution;
   }
   input.pagerButtonWidth = m_wndPrevious->width();
   input.pagerButtonHeight = m_wndPrevious->height();

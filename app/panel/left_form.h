@@ -18,6 +18,8 @@
 #include "core/panel_model/search_history.h"
 
 class CHtmlCtrl;
+class DistributionView;
+class QFutureWatcherBase;
 class CSortListCtrl;
 class CToolTipResourceButton;
 class QAbstractButton;
@@ -41,6 +43,7 @@ inline constexpr char kResultViewSection[] = "LeftForm";
 inline constexpr char kResultViewName[] = "ResultView";
 inline constexpr char kResultViewPages[] = "pages";
 inline constexpr char kResultViewHits[] = "hits";
+inline constexpr char kResultViewDistribution[] = "distribution";
 // Where it keeps the near search's distance, in the same section.
 inline constexpr char kNearDistanceName[] = "NearDistance";
 
@@ -93,6 +96,10 @@ class CLeftForm : public QWidget {
   QWidget* Control(int id) const;
   CHtmlCtrl* QueryPage() const { return m_wndInput; }
   CSortListCtrl* ResultList() const { return m_wndList; }
+  DistributionView* DistributionPane() const { return m_wndDistribution; }
+  // The pages' characters are being counted (or read from the cache) in the
+  // background for the distribution.
+  bool CountingCharacters() const { return m_characterWatcher != nullptr; }
   QLabel* SummaryLabel() const { return m_wndSummary; }
   QLineEdit* PageEdit() const { return m_wndPageEdit; }
   QLabel* PageCountLabel() const { return m_wndPageCount; }
@@ -112,7 +119,8 @@ class CLeftForm : public QWidget {
   void ApplyPageEdit();
   // The "全体" button: the whole collection becomes the search range.
   void SelectWholeCollection();
-  // The radios "頁" and "文脈": page rows or hit rows, remembered for the next run.
+  // The radios "頁", "文脈" and "分布": page rows, hit rows or where the hits
+  // lie, remembered for the next run.
   void ChooseView(quillwen::ResultView view);
 
   // Whether the last search listed anything (something to save).
@@ -162,6 +170,9 @@ class CLeftForm : public QWidget {
   void OnHitSelected(int index);
   // The header's sort indicator for the order the model keeps.
   void ShowOrder();
+  // Starts reading or counting the pages' characters on another thread, once:
+  // the distribution shows its other numbers meanwhile.
+  void StartCountingCharacters();
 
   std::unique_ptr<quillwen::LeftFormModel> m_model;
   // Where the model's sentences for the user go; outlives the panel.
@@ -183,6 +194,8 @@ class CLeftForm : public QWidget {
   QPushButton* m_wndWhole = nullptr;
   QLabel* m_wndSummary = nullptr;
   CSortListCtrl* m_wndList = nullptr;
+  DistributionView* m_wndDistribution = nullptr;
+  QFutureWatcherBase* m_characterWatcher = nullptr;
   CToolTipResourceButton* m_wndPrevious = nullptr;
   CToolTipResourceButton* m_wndNext = nullptr;
   QLineEdit* m_wndPageEdit = nullptr;

@@ -69,6 +69,7 @@ LeftFormModel::LeftFormModel(const Environment& environment)
       dataFolder_(environment.dataFolder),
       messages_(*environment.messages),
       listingPath_(environment.listingPath),
+      cacheFolder_(UserCacheFolder()),
       tempFolder_(environment.tempParent) {
   m_strTempPage = tempFolder_.Path() / kTempPageName;
   m_strTempResult1 = tempFolder_.Path() / kTempResult1Name;
@@ -95,6 +96,8 @@ CatalogueLoadResult LeftFormModel::InitialUpdate() {
   if (ManifestBuildId(dataFolder_) != m_buildId) {
     OpenIndex();
     m_lastResult = SearchResult{};
+    m_characters.reset();
+    m_charactersBefore.clear();
   }
   const CatalogueLoadResult result = m_catalogue.Load(dataFolder_, messages_, listingPath_);
   ReportCollectionChecks(dataFolder_, m_catalogue, m_index.FileList(), messages_);
@@ -206,6 +209,8 @@ void LeftFormModel::ReportList(PanelUpdate& update) {
     for (size_t i = first; i < first + count && i < m_SearchNodes.Count(); ++i)
       m_listRows.push_back(OrderedRow(i));
     update.rows = ListRows();
+  } else if (m_resultView == ResultView::kDistribution) {
+    ReportDistribution(update);
   } else {
     m_listHits = m_hits.Rows(
         first, count, m_hitOrder, [this](uint32_t page) { return RenderResultPage(page); },
@@ -220,13 +225,15 @@ void LeftFormModel::ReportList(PanelUpdate& update) {
 }
 
 void LeftFormModel::ResetList() {
-  m_paging.Reset(m_resultView == ResultView::kPages ? m_SearchNodes.Count()
-                                                    : static_cast<size_t>(m_hits.Count()));
+  // The distribution has no list pages.
+  m_paging.Reset(m_resultView == ResultView::kPages  ? m_SearchNodes.Count()
+                 : m_resultView == ResultView::kHits ? static_cast<size_t>(m_hits.Count())
+                                                     : 0);
 }
 
 bool LeftFormModel::TurnListToRow(int64_t row, int32_t hit) {
   if (m_resultView == ResultView::kPages) return m_paging.ShowRow(static_cast<size_t>(row));
-  if (m_hitOrder != HitRowOrder::kReading) return false;
+  if (m_resultView != ResultView::kHits || m_hitOrder != HitRowOrder::kReading) return false;
   // Hit rows in reading order stand page by page, each page's in the order of
   // its hits.
   const size_t reading = m_SearchNodes.ReadingIndexAt(static_cast<size_t>(row));
@@ -237,6 +244,7 @@ bool LeftFormModel::TurnListToRow(int64_t row, int32_t hit) {
 }
 
 void LeftFormModel::ForgetResult() {
+  StartResult(nullptr, {});
   m_SearchNodes.Clear();
   m_hits.Reset(m_SearchNodes);
   m_nPlaces = 0;
@@ -333,6 +341,7 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
     skippedNote = SkippedCharactersNote(*query);
     notes = UnsearchableTermsMessage(*query);
   }
+  StartResult(range, skippedNote);
   m_SearchNodes.Assign(range, m_lastResult.pages, m_lastResult.placeCounts, m_pageOrder);
   m_nPlaces = m_SearchNodes.Places();
   m_hits.Reset(m_SearchNodes);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/io/private_temp_folder.h"
 #include "core/panel_model/citation.h"
 #include "core/panel_model/contents_catalogue.h"
+#include "core/panel_model/hit_distribution.h"
 #include "core/panel_model/hit_list.h"
 #include "core/panel_model/page_history.h"
 #include "core/panel_model/reading_rules.h"
@@ -28,6 +30,7 @@
 #include "core/panel_model/search_results.h"
 #include "core/search/index.h"
 #include "core/search/query.h"
+#include "core/store/page_characters.h"
 
 namespace quillwen {
 
@@ -60,9 +63,9 @@ inline constexpr char16_t kWholeCollectionLabel[] = u"全体";
 // How many characters a hit row shows on each side of the hit.
 inline constexpr size_t kDefaultContextChars = 12;
 
-// The two ways the result list shows a search: a row per page, or a row per hit
-// with the text around it.
-enum class ResultView : int32_t { kPages = 0, kHits = 1 };
+// The ways the result list shows a search: a row per page, a row per hit with
+// the text around it, or where the hits lie (HitDistribution).
+enum class ResultView : int32_t { kPages = 0, kHits = 1, kDistribution = 2 };
 
 // The part of a page a search reads: the radio buttons "全文", "正文", "注釈".
 enum class SearchTarget : int32_t { kFullText = 0, kMainText = 1, kAnnotations = 2 };
@@ -150,6 +153,9 @@ struct PanelUpdate {
   // command. A command that changes the list gives one of the two.
   std::optional<std::span<const SearchNodeTag>> rows;
   std::optional<std::span<const HitRow>> hitRows;
+  // Where the hits of the whole result lie, in the order chosen: given in the
+  // distribution view, valid until the next command.
+  const HitDistribution* distribution = nullptr;
   std::optional<PagerState> pager;
   // Search only: how it ended.
   std::optional<SearchOutcome> outcome;
@@ -196,6 +202,22 @@ class LeftFormModel {
   PanelUpdate ApplyPageEdit(std::u16string_view text);
   // The radio buttons "頁" and "文脈": page rows or hit rows, from list page 1.
   PanelUpdate ChooseView(ResultView view);
+  // The distribution view: a category or book of the result chosen, the rows,
+  // hit rows, CSV and hit commands keep to its pages, without searching again;
+  // the range of the next search stays. A node the result covers whole (its
+  // range or above) widens instead; one outside the result changes nothing.
+  PanelUpdate NarrowResult(int record);
+  // "全体に戻す": the whole result again.
+  PanelUpdate WidenResult();
+  // The distribution's order and the measure its bars are drawn to.
+  PanelUpdate OrderDistribution(DistributionOrder order, DistributionMeasure measure);
+  // The page character counts, counted elsewhere (LoadPageCharacters, which may
+  // run on another thread): the distribution gains its characters. Counts of
+  // another build (a store of another size) are refused: false.
+  bool AdoptPageCharacters(std::shared_ptr<const PageCharacterCounts> counts,
+                           PanelUpdate* update = nullptr);
+  // Loads (or counts and caches) them here and now.
+  bool LoadPageCharactersNow();
   // A header click: the whole result in that order, from list page 1.
   PanelUpdate OrderPageRows(PageRowOrder order);
   PanelUpdate OrderHitRows(HitRowOrder order);
@@ -254,6 +276,18 @@ class LeftFormModel {
   // Row `i` of the page rows in the order chosen.
   SearchNodeTag OrderedRow(size_t i) const { return m_SearchNodes.OrderedRow(i); }
   ResultView View() const { return m_resultView; }
+  // The record the shown result is narrowed to; 0 when it is whole.
+  int NarrowedRecord() const { return m_nNarrowRecord; }
+  bool Narrowed() const { return m_nNarrowRecord != 0; }
+  // Where the hits of the last search lie, the whole result whether narrowed or
+  // not, in the order chosen; made when first asked for.
+  const HitDistribution& Distribution();
+  bool HasPageCharacters() const { return m_characters != nullptr; }
+  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // Where the pages' character counts are kept (page_characters.h): the user's
+  // cache folder unless set; empty: counted each time, kept nowhere.
+  const std::filesystem::path& CharacterCacheFolder() const { return cacheFolder_; }
+  void SetCharacterCacheFolder(const std::filesystem::path& folder) { cacheFolder_ = folder; }
   PageRowOrder PageOrder() const { return m_pageOrder; }
   HitRowOrder HitOrder() const { return m_hitOrder; }
   uint64_t HitRowCount() const { return m_hits.Count(); }
@@ -343,6 +377,13 @@ class LeftFormModel {
   // its fault in m_renderFault.
   RenderedPage RenderResultPage(uint32_t page) const;
   void FailSearch(std::u16string_view message, SearchOutcome outcome, PanelUpdate& update) const;
+  // The rows of `range` from the whole result's pages, with the hit list, the
+  // list and the summary following; `narrowTo` names the record (0: whole).
+  void ShowResultPart(const ContentsNodeTag& range, int narrowTo, PanelUpdate& update);
+  // The distribution view's part of `update`.
+  void ReportDistribution(PanelUpdate& update);
+  // The result's range, its rows and narrowing forgotten: a new search's.
+  void StartResult(const ContentsNodeTag* range, const std::u16string& summaryNote);
   // Opens the index set of the search target, and notes the build it is of.
   void OpenIndex();
   // The last heading on the pages of the shown volume before the shown page.
@@ -390,6 +431,23 @@ class LeftFormModel {
   HitList m_hits;
   std::vector<HitRow> m_listHits;  // the list page shown
   ResultView m_resultView = ResultView::kPages;
+  // The last search's range node, the record its rows are narrowed to (0:
+  // none), and its whole rows, kept while narrowed.
+  const ContentsNodeTag* m_resultRange = nullptr;
+  SearchTarget m_resultTarget = SearchTarget::kFullText;
+  int m_nNarrowRecord = 0;
+  std::vector<uint32_t> m_wholePages;
+  std::vector<uint32_t> m_wholePlaces;
+  std::u16string m_strSummaryNote;  // what the summary adds to its numbers
+  std::optional<HitDistribution> m_distribution;
+  DistributionOrder m_distributionOrder = DistributionOrder::kCollection;
+  DistributionMeasure m_distributionMeasure = DistributionMeasure::kPlaces;
+  std::shared_ptr<const PageCharacterCounts> m_characters;
+  // Running sums of m_characters for m_charactersTarget; empty until needed.
+  std::vector<uint64_t> m_charactersBefore;
+  SearchTarget m_charactersTarget = SearchTarget::kFullText;
+  // m_charactersBefore for the result's target.
+  std::span<const uint64_t> ResultCharactersBefore();
   PageRowOrder m_pageOrder = PageRowOrder::kReading;
   HitRowOrder m_hitOrder = HitRowOrder::kReading;
   size_t m_nContextChars = kDefaultContextChars;
@@ -410,6 +468,7 @@ class LeftFormModel {
   std::filesystem::path dataFolder_;
   MessageSink& messages_;
   std::filesystem::path listingPath_;
+  std::filesystem::path cacheFolder_;
   io::PrivateTempFolder tempFolder_;
 };
 

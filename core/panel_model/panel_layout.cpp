@@ -34,6 +34,7 @@ constexpr FixedRow kSearchTabRows[] = {
     {kSummaryLabel, 5, 235, -15, 15},
     {kViewPages, 10, 252, 50, 20},
     {kViewHits, 65, 252, 60, 20},
+    {kViewDistribution, 130, 252, 60, 20},
 };
 
 // The result list starts below the row of view radios.
@@ -57,6 +58,7 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
     for (const FixedRow& row : kSearchTabRows) layout[row.id].visible = false;
     for (const int id : kPagingRow) layout[id].visible = false;
     layout[kResultList].visible = false;
+    layout[kDistributionView].visible = false;
     return layout;
   }
 
@@ -78,8 +80,10 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
     layout[kListPageCount] = {PanelRect{e + 37, y + 8, 30, 24}, true, false};
     pagerRoom = b + 2;
   }
-  layout[kResultList] = {PanelRect{5, kResultListTop, W - 10, H - kResultListTop - 4 - pagerRoom},
-                         true, false};
+  const PanelRect list{5, kResultListTop, W - 10, H - kResultListTop - 4 - pagerRoom};
+  // The distribution takes the list's place, and follows the panel's width as it does.
+  layout[kResultList] = {list, !in.distribution, false};
+  layout[kDistributionView] = {list, in.distribution, false};
   return layout;
 }
 

@@ -31,8 +31,10 @@ enum PanelControlId : int {
   kRangeLabel = 1035,
   kWholeCollectionButton = 1063,  // "全体", in the range group
   kSummaryLabel = 1030,
-  kViewPages = 1064,  // "頁": a row per page
-  kViewHits = 1065,   // "文脈": a row per hit, in context
+  kViewPages = 1064,         // "頁": a row per page
+  kViewHits = 1065,          // "文脈": a row per hit, in context
+  kViewDistribution = 1066,  // "分布": where the hits lie
+  kDistributionView = 1067,  // in the result list's place in that view
   kResultList = 1007,
   kPreviousListPage = 1055,
   kNextListPage = 1057,
@@ -64,6 +66,7 @@ struct PanelLayoutInput {
   int curResultPage = 0;       // m_nCurResultPage
   int pagerButtonWidth = 32;   // w: the previous button's client width
   int pagerButtonHeight = 32;  // b: its client height
+  bool distribution = false;   // the 分布 view stands where the list stands
 };
 
 std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& input);
@@ -76,6 +79,7 @@ inline constexpr char16_t kMethodNearText[] = u"近接";
 inline constexpr char16_t kNearDistanceSuffix[] = u"字";
 inline constexpr char16_t kViewPagesText[] = u"頁";
 inline constexpr char16_t kViewHitsText[] = u"文脈";
+inline constexpr char16_t kViewDistributionText[] = u"分布";
 inline constexpr char16_t kMainWindowCaption[] = u"Quillwen--Lorevault(Tesselbook)";
 
 }  // namespace quillwen

@@ -1,5 +1,8 @@
 #include "core/panel_model/result_csv.h"
 
+#include <span>
+#include <vector>
+
 #include "core/encoding/codeconverter.h"
 #include "core/panel_model/decimal_text.h"
 
@@ -24,6 +27,18 @@ void AppendField(std::u16string_view field, std::string& out) {
 }
 
 }  // namespace
+
+static std::string CsvRecordOfFields(std::span<const std::u16string> fields) {
+  std::string record;
+  bool first = true;
+  for (const std::u16string& field : fields) {
+    if (!first) record.push_back(',');
+    AppendField(field, record);
+    first = false;
+  }
+  record.append("\r\n");
+  return record;
+}
 
 std::string CsvRecord(std::initializer_list<std::u16string_view> fields) {
   std::string record;
@@ -53,6 +68,20 @@ std::string CsvRecordOf(const HitRow& row) {
   const SearchNodeTag& page = row.pageRow != nullptr ? *row.pageRow : kNoPage;
   return CsvRecord({page.category, page.book, page.volume, DecimalText(page.volumePage), row.left,
                     row.hit, row.right});
+}
+
+void WriteDistributionCsv(const HitDistribution& distribution,
+                          const std::function<void(std::string_view)>& write) {
+  std::vector<std::u16string> fields = DistributionHeader();
+  fields.insert(fields.begin(), kDistributionCsvTag);
+  write(CsvRecordOfFields(fields));
+  ForEachDistributionRow(distribution,
+                         [&](const DistributionNode& node, const std::u16string& category) {
+                           std::vector<std::u16string> row =
+                               DistributionFields(node, category, distribution.charactersKnown);
+                           row.insert(row.begin(), kDistributionCsvTag);
+                           write(CsvRecordOfFields(row));
+                         });
 }
 
 }  // namespace quillwen

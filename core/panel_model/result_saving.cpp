@@ -12,10 +12,13 @@ namespace quillwen {
 
 void LeftFormModel::WriteResultCsv(const std::function<void(std::string_view)>& write) {
   write(kUtf8ByteOrderMark);
-  if (m_resultView == ResultView::kPages) {
+  if (m_resultView != ResultView::kHits) {
     write(PageRowsCsvHeader());
     // Each row is made as it is written: the result may hold 100,000 of them.
     for (size_t i = 0; i < m_SearchNodes.Count(); ++i) write(CsvRecordOf(OrderedRow(i)));
+    // Saved from the distribution view, the rows are followed by where the hits
+    // lie; the other views' files stay one table each.
+    if (m_resultView == ResultView::kDistribution) WriteDistributionCsv(Distribution(), write);
     return;
   }
   write(HitRowsCsvHeader());

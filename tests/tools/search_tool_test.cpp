@@ -124,6 +124,48 @@ TEST_F(SearchToolTest, CsvWritesTheWholeResultAsTheReaderSavesIt) {
             "\xEF\xBB\xBF類別,書名,巻,頁,左文脈,語,右文脈\r\n史部,史記,巻一,1,,之學,\r\n");
 }
 
+TEST_F(SearchToolTest, FacetsPrintWhereTheHitsLie) {
+  // The pages' characters are counted once and kept in the cache folder named.
+  const std::string cache = (scratch_.path() / "cache").string();
+  auto facets = [&](const std::string& arguments) {
+    return RunWith("XDG_CACHE_HOME='" + cache + "'",
+                   "--data '" + data_->path().string() + "' --facets " + arguments);
+  };
+  const std::string header =
+      "全部で 3 頁で、3 箇所でした。\n階層\t類別\t書名\t頁\t箇所\t字数\t万字あたり\n";
+  const std::string classics =
+      "類別\t経部\t\t2\t2\t16\t1250.00\n書名\t経部\t論語\t2\t2\t16\t1250.00\n";
+  const std::string histories =
+      "類別\t史部\t\t1\t1\t2\t5000.00\n書名\t史部\t史記\t1\t1\t2\t5000.00\n";
+  const RunResult result = facets("之");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, header + classics + histories);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(scratch_.path() / "cache" / "quillwen"),
+                    std::filesystem::directory_iterator()),
+      1);
+  EXPECT_EQ(facets("--facet-order density 之").out, header + histories + classics);
+  EXPECT_EQ(facets("--facet-order places 之").out, header + classics + histories);
+  EXPECT_EQ(
+      facets("--range 史部 之").out,
+      "全部で 1 頁で、1 箇所でした。\n階層\t類別\t書名\t頁\t箇所\t字数\t万字あたり\n" + histories);
+
+  EXPECT_EQ(facets("--json 之").out,
+            "{\"summary\":\"全部で 3 頁で、3 箇所でした。\",\"pages\":3,\"places\":3,"
+            "\"characters\":18,\"categories\":["
+            "{\"record\":1,\"name\":\"経部\",\"pages\":2,\"places\":2,\"characters\":16,"
+            "\"perTenThousand\":1250,\"books\":[{\"record\":2,\"name\":\"論語\",\"pages\":2,"
+            "\"places\":2,\"characters\":16,\"perTenThousand\":1250}]},"
+            "{\"record\":4,\"name\":\"史部\",\"pages\":1,\"places\":1,\"characters\":2,"
+            "\"perTenThousand\":5000,\"books\":[{\"record\":5,\"name\":\"史記\",\"pages\":1,"
+            "\"places\":1,\"characters\":2,\"perTenThousand\":5000}]}]}\n");
+  EXPECT_EQ(facets("--csv 學").out,
+            "\xEF\xBB\xBF類別,書名,巻,頁,箇所\r\n経部,論語,巻一,1,1\r\n史部,史記,巻一,1,1\r\n"
+            "分布,階層,類別,書名,頁,箇所,字数,万字あたり\r\n分布,類別,経部,,1,1,16,625.00\r\n"
+            "分布,書名,経部,論語,1,1,16,625.00\r\n分布,類別,史部,,1,1,2,5000.00\r\n"
+            "分布,書名,史部,史記,1,1,2,5000.00\r\n");
+}
+
 TEST_F(SearchToolTest, RangeByPathOrRecordAndVariants) {
   EXPECT_EQ(Run("--range 史部/史記 学").out,
             "全部で 1 頁で、1 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n史部\t史記\t巻一\t1\t1\n");
@@ -192,9 +234,10 @@ TEST_F(SearchToolTest, ExcludedTermsAndNearSearches) {
 
 TEST_F(SearchToolTest, UsageErrorsExitWithTwo) {
   for (const char* arguments :
-       {"--near 0 之", "--near 301 之", "--near x 之", "--not", "--not -學 之",
+       {"--bogus", "--near 0 之", "--near 301 之", "--near x 之", "--not", "--not -學 之",
         "--target somewhere 之", "--list-page 0 之", "--range", "--sort sideways 之",
-        "--sort left 之", "--hits --sort places 之", "--context -1 之", "--csv --json 之"}) {
+        "--sort left 之", "--hits --sort places 之", "--context -1 之", "--csv --json 之",
+        "--facets --hits 之", "--facet-order sideways 之"}) {
     const RunResult result = Run(arguments);
     EXPECT_EQ(result.exitCode, 2) << arguments;
     EXPECT_NE(result.err.find("--help"), std::string::npos) << arguments;

@@ -143,13 +143,22 @@ int main(int argc, char** argv) {
         return Usage(options.hits ? "--hits sorts by reading, left, hit or right"
                                   : "left, hit and right sort --hits only");
       if (options.json && options.csv) return Usage("--json and --csv exclude each other");
+      if (options.facets && options.hits) return Usage("--facets and --hits exclude each other");
       SearchOutcome outcome;
       if (!session.Run(options, outcome, error)) return Usage(error);
       if (outcome != SearchOutcome::kRan) return kExitMessage;
+      if (options.facets) {
+        // Counted once per collection and kept in the user's cache folder.
+        if (!model.LoadPageCharactersNow())
+          std::cerr << "quillwen-search: the pages' characters cannot be counted\n";
+        model.OrderDistribution(options.facetOrder, options.facetMeasure);
+      }
       if (options.csv) {
         model.WriteResultCsv([](std::string_view bytes) { std::cout << bytes; });
       } else if (options.json) {
-        if (options.hits)
+        if (options.facets)
+          std::cout << FacetsJson(model);
+        else if (options.hits)
           WriteHitsJson(model, std::cout);
         else
           std::cout << ResultJson(model);
@@ -159,7 +168,9 @@ int main(int argc, char** argv) {
               model.ApplyPageEdit(quillwen::DecimalText(options.listPage));
           if (turned.message) messages.ShowMessage(*turned.message);
         }
-        std::cout << (options.hits ? HitsText(model) : ResultText(model, options.listPage));
+        std::cout << (options.facets ? FacetsText(model)
+                      : options.hits ? HitsText(model)
+                                     : ResultText(model, options.listPage));
       }
       // The whole result's rows, or another list page's, read pages the search did not.
       if (const std::optional<quillwen::DataFault> fault = model.TakeRenderFault())

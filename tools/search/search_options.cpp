@@ -64,6 +64,13 @@ const char kSearchToolHelp[] =
     "  --context N          characters of text on each side of a hit (default: 12)\n"
     "  --json               print the whole result as JSON\n"
     "  --csv                print the whole result as CSV, as the reader saves it\n"
+    "  --facets             where the hits lie instead of the rows: per category and,\n"
+    "                       under it, per book with hits: level, category, book, pages,\n"
+    "                       places, characters of its text and places per 10,000\n"
+    "                       characters, tab-separated (with --json as JSON; with --csv\n"
+    "                       the rows followed by these as \"分布\" records)\n"
+    "  --facet-order O      collection (default), or largest first by pages, places\n"
+    "                       or density (places per 10,000 characters)\n"
     "  --batch              read one search per line from standard input (keywords,\n"
     "                       optionally preceded by --and/--or, --target, --no-variants,\n"
     "                       --variants, --range) and answer each with one line of JSON\n"
@@ -152,6 +159,23 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
         return false;
       }
       options.sort = found->second;
+    } else if (arg == "--facet-order") {
+      if (!value(text)) return false;
+      if (text == "collection") {
+        options.facetOrder = DistributionOrder::kCollection;
+      } else {
+        options.facetOrder = DistributionOrder::kMeasure;
+        if (text == "pages")
+          options.facetMeasure = DistributionMeasure::kPages;
+        else if (text == "places")
+          options.facetMeasure = DistributionMeasure::kPlaces;
+        else if (text == "density")
+          options.facetMeasure = DistributionMeasure::kPerTenThousand;
+        else {
+          error = "--facet-order takes collection, pages, places or density, not " + text;
+          return false;
+        }
+      }
     } else if (arg == "--context") {
       if (!value(text)) return false;
       int64_t chars = 0;
@@ -168,8 +192,8 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
         return false;
       }
     } else if (arg == "--data" || arg == "--json" || arg == "--csv" || arg == "--hits" ||
-               arg == "--batch" || arg == "--render" || arg == "--show" || arg == "--tree" ||
-               arg == "--help") {
+               arg == "--facets" || arg == "--batch" || arg == "--render" || arg == "--show" ||
+               arg == "--tree" || arg == "--help") {
       if (!commandLineOnly()) return false;
       if (arg == "--data") {
         if (!value(text)) return false;
@@ -180,6 +204,8 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
         options.csv = true;
       } else if (arg == "--hits") {
         options.hits = true;
+      } else if (arg == "--facets") {
+        options.facets = true;
       } else {
         options.mode = arg == "--batch"    ? ToolMode::kBatch
                        : arg == "--render" ? ToolMode::kRender

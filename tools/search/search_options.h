@@ -29,7 +29,10 @@ struct SearchOptions {
   int64_t listPage = 1;
   bool json = false;
   bool csv = false;
-  bool hits = false;  // one row per hit instead of per page
+  bool hits = false;    // one row per hit instead of per page
+  bool facets = false;  // where the hits lie instead of the rows
+  DistributionOrder facetOrder = DistributionOrder::kCollection;
+  DistributionMeasure facetMeasure = DistributionMeasure::kPlaces;
   SortChoice sort = SortChoice::kReading;
   size_t contextChars = kDefaultContextChars;
   std::vector<std::string> words;     // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]

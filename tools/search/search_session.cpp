@@ -92,7 +92,9 @@ bool SearchSession::Run(const SearchOptions& options, SearchOutcome& outcome, st
     keywords += (keywords.empty() ? "-" : " -") + term;
   request.keywords = Utf8ToUtf16(keywords);
   // The view, order and context first, so that the search lists its rows once.
-  const ResultView view = options.hits ? ResultView::kHits : ResultView::kPages;
+  const ResultView view = options.hits     ? ResultView::kHits
+                          : options.facets ? ResultView::kDistribution
+                                           : ResultView::kPages;
   if (view != model_.View()) model_.ChooseView(view);
   if (options.contextChars != model_.ContextChars()) model_.SetContextChars(options.contextChars);
   // Reordering works on the last result: only a change of order is sent.
@@ -246,6 +248,66 @@ std::string BatchJson(const LeftFormModel& model, std::chrono::nanoseconds searc
       .Key("seconds")
       .Number(std::chrono::duration<double>(searchTime).count())
       .EndObject();
+  return json.Text() + "\n";
+}
+
+std::string FacetsText(LeftFormModel& model) {
+  std::string out = Utf8(model.Summary()) + "\n";
+  auto line = [&out](const std::vector<std::u16string>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) out += (i > 0 ? "\t" : "") + Utf8(fields[i]);
+    out += "\n";
+  };
+  line(DistributionHeader());
+  const HitDistribution& distribution = model.Distribution();
+  ForEachDistributionRow(distribution,
+                         [&](const DistributionNode& node, const std::u16string& category) {
+                           line(DistributionFields(node, category, distribution.charactersKnown));
+                         });
+  return out;
+}
+
+namespace {
+
+void WriteNodeJson(const DistributionNode& node, JsonWriter& json) {
+  json.BeginObject()
+      .Key("record")
+      .Number(int64_t{node.record})
+      .Key("name")
+      .String(Utf8(node.name))
+      .Key("pages")
+      .Number(node.pages)
+      .Key("places")
+      .Number(node.places)
+      .Key("characters")
+      .Number(node.characters)
+      .Key("perTenThousand")
+      .Number(node.PerTenThousand());
+  if (node.level == 1) {
+    json.Key("books").BeginArray();
+    for (const DistributionNode& book : node.children) WriteNodeJson(book, json);
+    json.EndArray();
+  }
+  json.EndObject();
+}
+
+}  // namespace
+
+std::string FacetsJson(LeftFormModel& model) {
+  const HitDistribution& distribution = model.Distribution();
+  JsonWriter json;
+  json.BeginObject()
+      .Key("summary")
+      .String(Utf8(model.Summary()))
+      .Key("pages")
+      .Number(distribution.pages)
+      .Key("places")
+      .Number(distribution.places)
+      .Key("characters")
+      .Number(distribution.characters)
+      .Key("categories")
+      .BeginArray();
+  for (const DistributionNode& category : distribution.categories) WriteNodeJson(category, json);
+  json.EndArray().EndObject();
   return json.Text() + "\n";
 }
 

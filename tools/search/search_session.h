@@ -71,6 +71,11 @@ void WriteHitsJson(LeftFormModel& model, std::ostream& out);
 std::string ResultJson(const LeftFormModel& model);
 // One batch answer: keywords, totals, each row's page and count, and the time.
 std::string BatchJson(const LeftFormModel& model, std::chrono::nanoseconds searchTime);
+// The summary line, a header and the distribution of the whole result, one
+// node a line (DistributionFields), tab-separated.
+std::string FacetsText(LeftFormModel& model);
+// The same as JSON: totals, and the categories with their books.
+std::string FacetsJson(LeftFormModel& model);
 // The contents tree, one record a line: indentation by depth, record number, name.
 std::string TreeText(const ContentsCatalogue& catalogue);
 

@@ -12,7 +12,8 @@ TEST(PanelLayout, ContentsTabShowsOnlyTheTree) {
   EXPECT_EQ(layout.at(kContentsTree).rect, (PanelRect{5, 26, 250, 670}));
   EXPECT_EQ(layout.at(kContentsTree).visible, true);
   for (const int id : {kPromptLabel, kSearchButton, kWholeCollectionButton, kViewPages, kViewHits,
-                       kResultList, kPreviousListPage, kListPageCount, kUnusedEdit}) {
+                       kViewDistribution, kResultList, kDistributionView, kPreviousListPage,
+                       kListPageCount, kUnusedEdit}) {
     EXPECT_EQ(layout.at(id).visible, false) << id;
     EXPECT_FALSE(layout.at(id).rect.has_value()) << id;
   }
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {kSummaryLabel, {5, 235, 224, 15}},
                        {kViewPages, {10, 252, 50, 20}},
                        {kViewHits, {65, 252, 60, 20}},
+                       {kViewDistribution, {130, 252, 60, 20}},
                        {kPreviousListPage, {5, 563, 32, 32}},
                        {kNextListPage, {202, 563, 32, 32}},
                        {kListPageEdit, {87, 569, 35, 20}},
@@ -105,6 +107,17 @@ TEST(PanelLayout, PagingRowOnlyWithResultsAndDisabledAtItsEnds) {
       {.width = 239, .height = 600, .selectedTab = 1, .resultPages = 3, .curResultPage = 3});
   EXPECT_FALSE(last.at(kPreviousListPage).disable);
   EXPECT_TRUE(last.at(kNextListPage).disable);
+}
+
+TEST(PanelLayout, TheDistributionStandsWhereTheListStands) {
+  for (const bool distribution : {false, true}) {
+    const auto layout =
+        LayoutPanel({.width = 300, .height = 600, .selectedTab = 1, .distribution = distribution});
+    EXPECT_EQ(*layout.at(kDistributionView).rect, (PanelRect{5, 275, 290, 321}));
+    EXPECT_EQ(*layout.at(kResultList).rect, *layout.at(kDistributionView).rect);
+    EXPECT_EQ(layout.at(kDistributionView).visible, distribution);
+    EXPECT_EQ(layout.at(kResultList).visible, !distribution);
+  }
 }
 
 }  // namespace

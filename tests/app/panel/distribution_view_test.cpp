@@ -1,0 +1,106 @@
+#include "app/panel/distribution_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using quillwen::DistributionMeasure;
+using quillwen::DistributionNode;
+using quillwen::DistributionOrder;
+using quillwen::HitDistribution;
+
+DistributionNode Node(std::u16string name, int record, int level, int64_t pages, int64_t places,
+                      int64_t characters) {
+  DistributionNode node;
+  node.name = std::move(name);
+  node.record = record;
+  node.level = level;
+  node.pages = pages;
+  node.places = places;
+  node.characters = characters;
+  return node;
+}
+
+// 経部 (1): 4 places in 20,000 characters, its book 論語 (2) 3 of them; 史部 (7): 1 in 1,000.
+HitDistribution Sample() {
+  HitDistribution distribution;
+  distribution.charactersKnown = true;
+  DistributionNode classics = Node(u"経部", 1, 1, 3, 4, 20000);
+  classics.children.push_back(Node(u"論語", 2, 2, 2, 3, 10000));
+  distribution.categories.push_back(std::move(classics));
+  distribution.categories.push_back(Node(u"史部", 7, 1, 1, 1, 1000));
+  return distribution;
+}
+
+}  // namespace
+
+class DistributionViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsEachNodeWithItsNumbersAndABarToTheMeasure() {
+    DistributionView view;
+    HitDistribution distribution = Sample();
+    view.Show(distribution, 0);
+    QTreeWidget* tree = view.Tree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* classics = tree->topLevelItem(0);
+    QCOMPARE(classics->text(DistributionView::kNameColumn), QStringLiteral("経部"));
+    QCOMPARE(classics->text(DistributionView::kPlacesColumn), QStringLiteral("4"));
+    QCOMPARE(classics->text(DistributionView::kDensityColumn), QStringLiteral("2.00"));
+    QCOMPARE(classics->childCount(), 1);
+    QCOMPARE(classics->child(0)->text(DistributionView::kDensityColumn), QStringLiteral("3.00"));
+    // Bars by places: 経部 the longest.
+    QCOMPARE(classics->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(), 1.0);
+    QCOMPARE(
+        tree->topLevelItem(1)->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(),
+        0.25);
+    QVERIFY(!view.WidenLink()->isVisibleTo(&view));
+
+    // By density 史部 (10 per 10,000) is the longest.
+    distribution.measure = DistributionMeasure::kPerTenThousand;
+    view.Show(distribution, 0);
+    QCOMPARE(view.MeasureBox()->currentText(), QStringLiteral("万字あたり"));
+    QCOMPARE(
+        tree->topLevelItem(0)->data(DistributionView::kBarColumn, kDistributionBarRole).toDouble(),
+        0.2);
+  }
+
+  void choosingANodeByKeyboardNarrowsAndTheLinkWidens() {
+    DistributionView view;
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.Show(Sample(), 0);
+    QSignalSpy chosen(&view, &DistributionView::nodeChosen);
+    QTreeWidget* tree = view.Tree();
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.takeFirst().at(0).toInt(), 7);
+
+    // Narrowed to 論語: its category opens on it, and the link shows.
+    view.Show(Sample(), 2);
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("論語"));
+    QVERIFY(tree->topLevelItem(0)->isExpanded());
+    QVERIFY(view.WidenLink()->isVisible());
+    QSignalSpy widen(&view, &DistributionView::widenChosen);
+    emit view.WidenLink()->linkActivated(QStringLiteral("whole"));
+    QCOMPARE(widen.count(), 1);
+
+    QSignalSpy order(&view, &DistributionView::orderChosen);
+    view.OrderBox()->setFocus();
+    QTest::keyClick(view.OrderBox(), Qt::Key_Down);
+    QCOMPARE(order.count(), 1);
+    QCOMPARE(order.first().at(0).value<DistributionOrder>(), DistributionOrder::kMeasure);
+    QCOMPARE(order.first().at(1).value<DistributionMeasure>(), DistributionMeasure::kPlaces);
+  }
+};
+
+QTEST_MAIN(DistributionViewTest)
+#include "distribution_view_test.moc"
