@@ -1,8 +1,6 @@
 // The search tab of the panel: its controls, the search command, and the
 // earlier searches the keyword field offers.
 
-#include "app/panel/left_form.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,6 +26,7 @@
 #include "app/panel/contents_tree.h"
 #include "app/panel/distribution_view.h"
 #include "app/panel/html_ctrl.h"
+#include "app/panel/left_form.h"
 #include "app/panel/search_history_popup.h"
 #include "app/panel/sort_list_ctrl.h"
 #include "app/platform/program_resources.h"
@@ -237,4 +236,3 @@ void CLeftForm::ApplyHistoryEntry(const quillwen::SearchHistoryEntry& entry) {
 void CLeftForm::OnSearchTargetChanged(int target) {
   if (m_model) Paint(m_model->ChooseTarget(static_cast<quillwen::SearchTarget>(target)));
 }
-

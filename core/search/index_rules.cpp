@@ -81,33 +81,38 @@ std::vector<uint32_t> CIndex::NearPlaceOrdinals(const Query& query, uint32_t dis
 void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result) const {
   if (!open_ || query.excludedTerms.empty() || result.pages.empty()) return;
   const IndexTables tables = Tables();
-  // The result's pages ascend after "and", not always after "or".
-  std::vector<uint32_t> remaining = result.pages;
-  std::sort(remaining.begin(), remaining.end());
+  // The pages to take out, one bit each up to the result's last page: the
+  // result's pages need not ascend (an "or" appends), and a bit is found at once.
+  const uint32_t lastPage = *std::max_element(result.pages.begin(), result.pages.end());
+  std::vector<uint64_t> excluded(lastPage / 64 + 1);
+  const auto exclude = [&](uint32_t page) {
+    if (page <= lastPage) excluded[page / 64] |= uint64_t{1} << (page % 64);
+  };
   for (const std::u16string& term : query.excludedTerms) {
-    if (remaining.empty()) break;
     if (term.size() > kMaxNormalisedTermUnits) continue;
     const TermPlan plan = Plan(term, useVariants, tables.pairs != nullptr, result);
     // A term that occurs nowhere takes no page out.
     if (plan.lookups.empty() || !AllListsThere(plan, tables)) continue;
     std::shared_ptr<const BlockDirectory> directory;
     if (const PageMap* map = PresenceMap(plan, tables, directory)) {
-      std::erase_if(remaining, [&](uint32_t page) { return map->Has(page); });
+      for (const uint32_t page : result.pages) {
+        if (map->Has(page)) exclude(page);
+      }
       continue;
     }
+    // The term's own pages, as a search of it alone finds them: that is never
+    // slower than looking for it on the result's pages one at a time.
     const TermMatch match =
-        MatchWithPairs(term, plan, useVariants, tables, &remaining, TermMatch{}, result);
+        MatchWithPairs(term, plan, useVariants, tables, nullptr, TermMatch{}, result);
     result.postingBytes += match.postingBytes;
     result.damagedList |= match.damagedList;
-    std::vector<uint32_t> kept;
-    std::set_difference(remaining.begin(), remaining.end(), match.pages.begin(), match.pages.end(),
-                        std::back_inserter(kept));
-    remaining = std::move(kept);
+    for (const uint32_t page : match.pages) exclude(page);
   }
   size_t kept = 0;
   for (size_t i = 0; i < result.pages.size(); ++i) {
-    if (!std::binary_search(remaining.begin(), remaining.end(), result.pages[i])) continue;
-    result.pages[kept] = result.pages[i];
+    const uint32_t page = result.pages[i];
+    if ((excluded[page / 64] >> (page % 64) & 1) != 0) continue;
+    result.pages[kept] = page;
     result.placeCounts[kept] = result.placeCounts[i];
     ++kept;
   }
