@@ -30,28 +30,25 @@ std::optional<PageInterval> Intersect(std::optional<PageInterval> a,
   return both;
 }
 
+// A node's numbers from the rows, which stand in reading order, so that the
+// rows of a node's pages are found by two binary searches and its characters
+// by one subtraction. Reads the rows in place: a result of every page of the
+// collection is not copied for this.
 class Counter {
  public:
   Counter(const ResultRows& rows, std::span<const uint64_t> charactersBefore)
-      : charactersBefore_(charactersBefore) {
-    pages_.reserve(rows.Count());
-    placesBefore_.reserve(rows.Count() + 1);
-    placesBefore_.push_back(0);
-    for (size_t i = 0; i < rows.Count(); ++i) {
-      pages_.push_back(rows.PageAt(i));
-      placesBefore_.push_back(placesBefore_.back() + rows.PlacesAt(i));
-    }
-  }
+      : pages_(rows.Pages()), counts_(rows.PlaceCounts()), charactersBefore_(charactersBefore) {}
 
   void Fill(DistributionNode& node, std::optional<PageInterval> interval) const {
     if (!interval) return;
-    // Rows are in reading order: the pages ascend.
     const auto from = std::lower_bound(pages_.begin(), pages_.end(), interval->first);
     const auto to = std::upper_bound(from, pages_.end(), interval->last);
     const auto a = static_cast<size_t>(from - pages_.begin());
     const auto b = static_cast<size_t>(to - pages_.begin());
     node.pages = static_cast<int64_t>(b - a);
-    node.places = placesBefore_[b] - placesBefore_[a];
+    int64_t places = 0;
+    for (size_t i = a; i < b; ++i) places += counts_[i];
+    node.places = places;
     if (charactersBefore_.empty()) return;
     const uint64_t pages = charactersBefore_.size() - 1;
     const uint64_t end = std::min<uint64_t>(interval->last + 1, pages);
@@ -60,9 +57,9 @@ class Counter {
   }
 
  private:
+  std::span<const uint32_t> pages_;
+  std::span<const uint32_t> counts_;
   std::span<const uint64_t> charactersBefore_;
-  std::vector<uint64_t> pages_;
-  std::vector<int64_t> placesBefore_;
 };
 
 DistributionNode MakeNode(const ContentsNodeTag& node, int level, size_t index,

@@ -116,6 +116,9 @@ class ResultRows {
   // Row `i` in reading order: its index page, its places, the row with names.
   uint32_t PageAt(size_t i) const { return pages_[i]; }
   uint32_t PlacesAt(size_t i) const { return counts_[i]; }
+  // Every row's page and places, in reading order.
+  std::span<const uint32_t> Pages() const { return pages_; }
+  std::span<const uint32_t> PlaceCounts() const { return counts_; }
   SearchNodeTag Row(size_t i) const;
 
   // Lists the rows in `order` from now on.
