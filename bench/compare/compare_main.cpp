@@ -174,20 +174,25 @@ int main(int argc, char** argv) {
   const PlainScan scan(pages);
   std::vector<Query> parsed;
   for (const QueryCase& query : queries) {
-    std::optional<Query> one = ParseQuery(JoinedKeywords(query.terms));
+    std::u16string keywords = JoinedKeywords(query.terms);
+    for (const std::u16string& term : query.excluded) keywords += u" -" + term;
+    std::optional<Query> one = ParseQuery(keywords);
     if (!one) return Fail("the query " + Keywords(query) + " is refused");
     parsed.push_back(std::move(*one));
   }
 
   const auto peerPages = [&](const QueryCase& query, Peer peer, std::vector<uint32_t>& found) {
     const bool all = query.method == SearchMethod::kAnd;
+    const bool near = query.method == SearchMethod::kNear;
     switch (peer) {
       case Peer::kFts5:
-        return fts5.Pages(query.terms, all, found, error);
+        return near ? fts5.NearPages(query.terms, query.nearDistance, found, error)
+                    : fts5.Pages(query.terms, all, found, error, query.excluded);
       case Peer::kXapian:
         return xapian.Pages(query.terms, all, found, error);
       case Peer::kPlainScan:
-        found = scan.Pages(query.terms.front());
+        found = near ? scan.NearPages(query.terms, query.nearDistance)
+                     : scan.Pages(query.terms.front());
         return true;
     }
     return false;
@@ -200,7 +205,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < queries.size(); ++i) {
       QueryCase& query = queries[i];
       auto begin = Clock::now();
-      const SearchResult ours = index.Search(parsed[i], query.method, false);
+      const SearchResult ours =
+          index.Search(parsed[i], SearchRule(query.method, query.nearDistance), false);
       const double oursMs = Milliseconds(Clock::now() - begin);
       std::vector<uint32_t> oursSorted;
       if (run < 0) {

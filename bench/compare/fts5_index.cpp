@@ -110,17 +110,17 @@ bool Fts5Index::OpenOrBuild(const std::filesystem::path& file,
 }
 
 bool Fts5Index::Pages(const std::vector<std::u16string>& terms, bool all,
-                      std::vector<uint32_t>& pages, std::string& error) {
-  pages.clear();
+                      std::vector<uint32_t>& pages, std::string& error,
+                      const std::vector<std::u16string>& excluded) {
   // FTS5 takes one MATCH per table scan: "and" joins the indexed terms in one
   // expression; "or" unites one select per term.
   std::string sql;
   std::vector<std::string> values;
   std::string match;
-  const auto condition = [&](const std::u16string& term) {
+  const auto condition = [&](const std::u16string& term, bool joinMatch) {
     const std::string text = ToUtf8(term);
     if (ToCodePoints(term).size() >= 3) {
-      if (!all) {
+      if (!joinMatch) {
         values.push_back(PhraseOf(text));
         return std::string("pages MATCH ?");
       }
@@ -133,7 +133,7 @@ bool Fts5Index::Pages(const std::vector<std::u16string>& terms, bool all,
   if (all) {
     std::string where;
     for (const std::u16string& term : terms) {
-      const std::string part = condition(term);
+      const std::string part = condition(term, true);
       if (!part.empty()) where += (where.empty() ? "" : " AND ") + part;
     }
     if (!match.empty()) {
@@ -144,9 +144,33 @@ bool Fts5Index::Pages(const std::vector<std::u16string>& terms, bool all,
   } else {
     for (const std::u16string& term : terms) {
       sql += (sql.empty() ? "" : " UNION ") + std::string("SELECT rowid FROM pages WHERE ") +
-             condition(term);
+             condition(term, false);
     }
   }
+  if (!excluded.empty()) {
+    sql = "SELECT rowid FROM (" + sql + ") WHERE rowid NOT IN (";
+    bool first = true;
+    for (const std::u16string& term : excluded) {
+      sql += (first ? "" : " UNION ") + std::string("SELECT rowid FROM pages WHERE ") +
+             condition(term, false);
+      first = false;
+    }
+    sql += ")";
+  }
+  return Select(sql, values, pages, error);
+}
+
+bool Fts5Index::NearPages(const std::vector<std::u16string>& terms, uint32_t distance,
+                          std::vector<uint32_t>& pages, std::string& error) {
+  std::string near = "NEAR(";
+  for (const std::u16string& term : terms) near += PhraseOf(ToUtf8(term)) + " ";
+  near += ", " + std::to_string(distance + 2) + ")";
+  return Select("SELECT rowid FROM pages WHERE pages MATCH ?", {near}, pages, error);
+}
+
+bool Fts5Index::Select(const std::string& sql, const std::vector<std::string>& values,
+                       std::vector<uint32_t>& pages, std::string& error) {
+  pages.clear();
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     error = sql + ": " + sqlite3_errmsg(db_);

@@ -30,11 +30,22 @@ class Fts5Index {
   // The pages holding every term (`all`) or any term, ascending. A term of
   // three or more characters goes through the trigram index; shorter ones
   // can only be scanned for (LIKE). False with `error` set on failure.
+  // Pages on which an `excluded` term stands are left out.
   bool Pages(const std::vector<std::u16string>& terms, bool all, std::vector<uint32_t>& pages,
-             std::string& error);
+             std::string& error, const std::vector<std::u16string>& excluded = {});
+  // The pages on which the terms (each of three characters or more) stand near
+  // each other: NEAR over the trigram tokens, whose count between two phrases
+  // is two more than the characters between them. Blocks are lines of the
+  // text, which NEAR does not stop at: the comparison shows where that
+  // matters.
+  bool NearPages(const std::vector<std::u16string>& terms, uint32_t distance,
+                 std::vector<uint32_t>& pages, std::string& error);
 
  private:
   bool Execute(const char* sql, std::string& error);
+  // Runs `sql` with `values` bound in order, its first column the pages.
+  bool Select(const std::string& sql, const std::vector<std::string>& values,
+              std::vector<uint32_t>& pages, std::string& error);
   void Close();
 
   sqlite3* db_ = nullptr;

@@ -62,7 +62,65 @@ bool MatchesIn(const std::vector<Segment>& segments, std::u32string_view block,
   return true;
 }
 
+// Where a term of one segment stands in `block`: the first position of each
+// occurrence (which a leading "?" may put before the block).
+std::vector<int64_t> Starts(const Segment& segment, std::u32string_view block) {
+  std::vector<int64_t> starts;
+  const auto [firstPlace, firstCharacter] = segment.front();
+  for (int64_t p = 0; p < static_cast<int64_t>(block.size()); ++p) {
+    if (block[p] == firstCharacter && StandsAt(segment, block, p - firstPlace))
+      starts.push_back(p - firstPlace);
+  }
+  return starts;
+}
+
+// The positions a term takes, its "?" included.
+int64_t LengthOf(std::u16string_view term) {
+  int64_t length = 0;
+  for (const char32_t c : ToCodePoints(term)) {
+    if (c == U'?' || c == U'\uFF1F' || CharacterId(c) >= 0) ++length;
+  }
+  return length;
+}
+
 }  // namespace
+
+std::vector<uint32_t> PlainScan::NearPages(const std::vector<std::u16string>& terms,
+                                           uint32_t distance) const {
+  std::vector<uint32_t> found;
+  std::vector<Segment> segments;
+  std::vector<int64_t> lengths;
+  for (const std::u16string& term : terms) {
+    const std::vector<Segment> ofTerm = SegmentsOf(term);
+    if (ofTerm.size() != 1) return found;
+    segments.push_back(ofTerm.front());
+    lengths.push_back(LengthOf(term));
+  }
+  if (segments.empty()) return found;
+  const auto d = static_cast<int64_t>(distance);
+  for (uint32_t page = 0; page < pages_.size(); ++page) {
+    bool near = false;
+    for (const std::u32string_view block : BlocksOf(pages_[page])) {
+      std::vector<std::vector<int64_t>> starts;
+      for (const Segment& segment : segments) starts.push_back(Starts(segment, block));
+      for (const int64_t first : starts[0]) {
+        const int64_t last = first + lengths[0] - 1;
+        near = true;
+        for (size_t t = 1; t < segments.size() && near; ++t) {
+          near = std::any_of(starts[t].begin(), starts[t].end(), [&](int64_t other) {
+            const int64_t otherLast = other + lengths[t] - 1;
+            return (other > last && other - last - 1 <= d) ||
+                   (first > otherLast && first - otherLast - 1 <= d);
+          });
+        }
+        if (near) break;
+      }
+      if (near) break;
+    }
+    if (near) found.push_back(page);
+  }
+  return found;
+}
 
 std::vector<uint32_t> PlainScan::Pages(std::u16string_view term) const {
   std::vector<uint32_t> found;

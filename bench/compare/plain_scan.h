@@ -22,6 +22,11 @@ class PlainScan {
 
   // The pages (page-table order) on which `term` matches.
   std::vector<uint32_t> Pages(std::u16string_view term) const;
+  // The pages on which, inside one block, every term (none with "*") stands
+  // near an occurrence of the first: not overlapping it, with at most
+  // `distance` positions between them, in either order.
+  std::vector<uint32_t> NearPages(const std::vector<std::u16string>& terms,
+                                  uint32_t distance) const;
 
  private:
   const std::vector<std::u32string>& pages_;

@@ -24,6 +24,10 @@ struct QueryCase {
   std::string queryClass;
   std::vector<std::u16string> terms;
   SearchMethod method = SearchMethod::kAnd;
+  // A near search's distance (method kNear).
+  uint32_t nearDistance = kDefaultNearDistance;
+  // Terms whose pages are taken out of the result.
+  std::vector<std::u16string> excluded;
   // Neither FTS5 nor Xapian has "?" and "*" with our meaning: such terms go to
   // the plain scan alone, every other query to both engines.
   bool wildcard = false;
@@ -37,12 +41,21 @@ struct QueryCase {
   size_t pages = 0;
   uint64_t postingBytes = 0;
 
+  // Every term of three characters or more: FTS5's NEAR over trigrams can
+  // answer a near search of them; shorter ones only the plain scan can.
+  bool trigramTerms = false;
+
   bool AskedOf(Peer peer) const {
+    if (method == SearchMethod::kNear)
+      return peer == Peer::kPlainScan || (peer == Peer::kFts5 && trigramTerms);
+    // Xapian's queries here are built for phrases, not for taking pages out.
+    if (!excluded.empty() && peer == Peer::kXapian) return false;
     return wildcard == (peer == Peer::kPlainScan) && (askXapian || peer != Peer::kXapian);
   }
 };
 
-// The terms as typed: "and" joined by a space, "or" by " | ".
+// The terms as typed: "and" joined by a space, "or" by " | ", near by
+// " NEAR/N "; each excluded term after them with "-".
 std::string Keywords(const QueryCase& query);
 
 }  // namespace quillwen::bench

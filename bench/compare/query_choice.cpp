@@ -8,6 +8,7 @@
 
 #include "bench/compare/indexed_text.h"
 #include "core/encoding/codeconverter.h"
+#include "core/search/code_points.h"
 
 namespace quillwen::bench {
 namespace {
@@ -67,25 +68,42 @@ std::vector<std::u32string> NgramsByFrequency(const std::vector<std::u32string>&
 
 std::string Keywords(const QueryCase& query) {
   std::u16string joined;
+  const std::u16string near = u" NEAR/" + Utf8ToUtf16(std::to_string(query.nearDistance)) + u" ";
   for (const std::u16string& term : query.terms) {
-    if (!joined.empty()) joined += query.method == SearchMethod::kAnd ? u" " : u" | ";
+    if (!joined.empty()) {
+      joined += query.method == SearchMethod::kAnd  ? u" "
+                : query.method == SearchMethod::kOr ? u" | "
+                                                    : near;
+    }
     joined += term;
   }
+  for (const std::u16string& term : query.excluded) joined += u" -" + term;
   return ToUtf8(joined);
 }
 
 std::vector<QueryCase> ChooseQueries(const std::vector<std::u32string>& pages) {
   std::vector<QueryCase> queries;
-  std::set<std::pair<std::string, std::vector<std::u16string>>> chosen;
-  const auto add = [&](const char* queryClass, std::vector<std::u16string> terms,
-                       SearchMethod method = SearchMethod::kAnd) {
-    if (!chosen.emplace(queryClass, terms).second) return;  // a frequent one also typed
+  std::set<std::string> chosenRules;
+  const auto addRule = [&](const char* queryClass, std::vector<std::u16string> terms,
+                           SearchMethod method, uint32_t nearDistance,
+                           std::vector<std::u16string> excluded) {
     QueryCase query;
     query.queryClass = queryClass;
     query.terms = std::move(terms);
     query.method = method;
+    query.nearDistance = nearDistance;
+    query.excluded = std::move(excluded);
+    // A frequent one may also be typed.
+    if (!chosenRules.insert(queryClass + Keywords(query)).second) return;
     query.wildcard = query.terms.front().find_first_of(u"?*") != std::u16string::npos;
+    query.trigramTerms = std::all_of(query.terms.begin(), query.terms.end(), [](const auto& term) {
+      return ToCodePoints(term).size() >= 3;
+    });
     queries.push_back(std::move(query));
+  };
+  const auto add = [&](const char* queryClass, std::vector<std::u16string> terms,
+                       SearchMethod method = SearchMethod::kAnd) {
+    addRule(queryClass, std::move(terms), method, kDefaultNearDistance, {});
   };
   const auto characters = CharactersByPages(pages);
   for (size_t rank = 0; rank < 4 && rank < characters.size(); ++rank)
@@ -121,6 +139,20 @@ std::vector<QueryCase> ChooseQueries(const std::vector<std::u32string>& pages) {
     add("\"and\" of two phrases", {first, second}, SearchMethod::kAnd);
   for (const auto& [first, second] : pairs)
     add("\"or\" of two phrases", {first, second}, SearchMethod::kOr);
+  // Exclusion: a phrase without a longer one that holds it, a common
+  // character without another.
+  addRule("exclusion", {u"明月"}, SearchMethod::kAnd, kDefaultNearDistance, {u"明月光"});
+  addRule("exclusion", {u"之"}, SearchMethod::kAnd, kDefaultNearDistance, {u"也"});
+  addRule("exclusion", {at(bigrams, 9)}, SearchMethod::kAnd, kDefaultNearDistance,
+          {at(bigrams, 19), at(trigrams, 9)});
+  // Near: phrases a few characters apart or in one stanza, common characters,
+  // and phrases of three characters (two lines' beginnings), which FTS5's NEAR
+  // can answer too.
+  addRule("near", {u"明月", u"清風"}, SearchMethod::kNear, 10, {});
+  addRule("near", {u"明月", u"清風"}, SearchMethod::kNear, 300, {});
+  addRule("near", {u"不", u"人"}, SearchMethod::kNear, 5, {});
+  addRule("near", {u"白日依", u"黃河入"}, SearchMethod::kNear, 10, {});
+  addRule("near", {u"國破山", u"城春草"}, SearchMethod::kNear, 10, {});
   for (const char* mark : {"?", "*"}) {
     const std::string queryClass = std::string("wildcard ") + mark;
     for (const size_t rank : {0, 9, 99}) {
