@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -556,6 +558,77 @@ class SearchTabTest : public QObject, public ReaderHarness {
     QCOMPARE(messages_, QStringList{"何かキーワードを入力して検索をして下さい。"});
     QCOMPARE(Rows(), before);
     QCOMPARE(Panel()->SummaryLabel()->text(), summary);
+  }
+
+  // 學而 5 holds "之，不亦說乎": 之 and 乎 stand four or five positions apart,
+  // as punctuation is counted or not, so a distance of 1 misses them and 10
+  // finds them.
+  void nearSearchTakesItsDistanceFromTheSpinBoxAndKeepsIt() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    auto* distance = ControlAs<QSpinBox>(kNearDistance);
+    QCOMPARE(distance->value(), 10);
+    QVERIFY(!distance->isEnabled());
+    QTest::mouseClick(ControlAs<QRadioButton>(kMethodNear), Qt::LeftButton);
+    QVERIFY(distance->isEnabled());
+    QCOMPARE(distance->minimum(), 1);
+    QCOMPARE(distance->maximum(), 300);
+
+    distance->setValue(1);
+    Search(QStringLiteral("之\u3000乎"));
+    QVERIFY(Rows().isEmpty());
+    distance->setValue(10);
+    Search(QStringLiteral("之\u3000乎"));
+    QCOMPARE(Rows(), (QList<RowText>{{"經部", "論語", "學而", "5", "1"}}));
+    QCOMPARE(Model().Method(), SearchMethod::kNear);
+    QVERIFY(messages_.isEmpty());
+
+    distance->setValue(7);
+    Stop();
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QCOMPARE(ControlAs<QSpinBox>(kNearDistance)->value(), 7);
+  }
+
+  // Keyboard only: Ctrl+Down in the keyword field opens the earlier searches,
+  // newest first and kept across starts; Enter on one sets the search tab as it
+  // was when that search ran.
+  void historyEntrySetsTheSearchTabAsItWas() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QTest::mouseClick(ControlAs<QRadioButton>(kTargetMainText), Qt::LeftButton);
+    QTest::mouseClick(ControlAs<QRadioButton>(kMethodNear), Qt::LeftButton);
+    ControlAs<QSpinBox>(kNearDistance)->setValue(12);
+    ControlAs<QCheckBox>(kVariantCheckBox)->setChecked(false);
+    Search(QStringLiteral("之\u3000乎"));
+    QTest::mouseClick(ControlAs<QRadioButton>(kMethodOr), Qt::LeftButton);
+    QTest::mouseClick(ControlAs<QRadioButton>(kTargetFullText), Qt::LeftButton);
+    ControlAs<QCheckBox>(kVariantCheckBox)->setChecked(true);
+    Search(QStringLiteral("不亦"));
+    QVERIFY(messages_.isEmpty());
+    Stop();
+
+    QVERIFY(StartOnSearchTab(order_.path()));
+    KeywordField()->setFocus();
+    QTest::keyClick(KeywordField(), Qt::Key_Down, Qt::ControlModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    auto* popup = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+    QVERIFY(popup != nullptr);
+    QCOMPARE(popup->model()->rowCount(), 2);
+    QCOMPARE(popup->model()->index(0, 0).data().toString(),
+             QStringLiteral("不亦　〔or・全文・異体字〕"));
+    QCOMPARE(popup->model()->index(1, 0).data().toString(),
+             QStringLiteral("之\u3000乎　〔近接12字・正文〕"));
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(KeywordField()->text(), QStringLiteral("之\u3000乎"));
+    QVERIFY(ControlAs<QRadioButton>(kMethodNear)->isChecked());
+    QCOMPARE(ControlAs<QSpinBox>(kNearDistance)->value(), 12);
+    QVERIFY(ControlAs<QSpinBox>(kNearDistance)->isEnabled());
+    QVERIFY(ControlAs<QRadioButton>(kTargetMainText)->isChecked());
+    QVERIFY(!ControlAs<QCheckBox>(kVariantCheckBox)->isChecked());
+    QTest::mouseClick(Panel()->Control(kSearchButton), Qt::LeftButton);
+    QCOMPARE(Model().Target(), SearchTarget::kMainText);
+    QCOMPARE(Rows(), (QList<RowText>{{"經部", "論語", "學而", "5", "1"}}));
   }
 
   void layoutPlacesBothTabs_data() {
