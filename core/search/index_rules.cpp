@@ -2,6 +2,7 @@
 // pages excluded terms take out of a result.
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/search/index.h"
 #include "core/search/near_match.h"
@@ -81,13 +82,14 @@ std::vector<uint32_t> CIndex::NearPlaceOrdinals(const Query& query, uint32_t dis
 void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result) const {
   if (!open_ || query.excludedTerms.empty() || result.pages.empty()) return;
   const IndexTables tables = Tables();
-  // The pages to take out, one bit each up to the result's last page: the
-  // result's pages need not ascend (an "or" appends), and a bit is found at once.
-  const uint32_t lastPage = *std::max_element(result.pages.begin(), result.pages.end());
-  std::vector<uint64_t> excluded(lastPage / 64 + 1);
-  const auto exclude = [&](uint32_t page) {
-    if (page <= lastPage) excluded[page / 64] |= uint64_t{1} << (page % 64);
+  // One mark per row of the result; rows are looked up, never pages, so that a
+  // result whose pages do not ascend (an "or" appends) needs no sorted copy.
+  std::vector<uint8_t> dropped;
+  const auto drop = [&](size_t row) {
+    if (dropped.empty()) dropped.resize(result.pages.size());
+    dropped[row] = 1;
   };
+  const bool ascending = std::is_sorted(result.pages.begin(), result.pages.end());
   for (const std::u16string& term : query.excludedTerms) {
     if (term.size() > kMaxNormalisedTermUnits) continue;
     const TermPlan plan = Plan(term, useVariants, tables.pairs != nullptr, result);
@@ -95,8 +97,8 @@ void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result)
     if (plan.lookups.empty() || !AllListsThere(plan, tables)) continue;
     std::shared_ptr<const BlockDirectory> directory;
     if (const PageMap* map = PresenceMap(plan, tables, directory)) {
-      for (const uint32_t page : result.pages) {
-        if (map->Has(page)) exclude(page);
+      for (size_t row = 0; row < result.pages.size(); ++row) {
+        if (map->Has(result.pages[row])) drop(row);
       }
       continue;
     }
@@ -106,15 +108,40 @@ void CIndex::Exclude(const Query& query, bool useVariants, SearchResult& result)
         MatchWithPairs(term, plan, useVariants, tables, nullptr, TermMatch{}, result);
     result.postingBytes += match.postingBytes;
     result.damagedList |= match.damagedList;
-    for (const uint32_t page : match.pages) exclude(page);
+    if (ascending) {
+      // Each excluded page is found from the last one on: an excluded term
+      // rarer than the result costs its own pages, not the result's.
+      auto from = result.pages.begin();
+      for (const uint32_t page : match.pages) {
+        from = std::lower_bound(from, result.pages.end(), page);
+        if (from == result.pages.end()) break;
+        if (*from == page) drop(static_cast<size_t>(from - result.pages.begin()));
+      }
+    } else {
+      for (size_t row = 0; row < result.pages.size(); ++row) {
+        if (std::binary_search(match.pages.begin(), match.pages.end(), result.pages[row]))
+          drop(row);
+      }
+    }
   }
+  if (dropped.empty()) return;
+  // The kept rows move down run by run: a few excluded pages in a large result
+  // cost a few block moves, not a step per row.
+  const size_t rows = result.pages.size();
   size_t kept = 0;
-  for (size_t i = 0; i < result.pages.size(); ++i) {
-    const uint32_t page = result.pages[i];
-    if ((excluded[page / 64] >> (page % 64) & 1) != 0) continue;
-    result.pages[kept] = page;
-    result.placeCounts[kept] = result.placeCounts[i];
-    ++kept;
+  for (size_t row = 0; row < rows;) {
+    const void* mark = std::memchr(dropped.data() + row, 1, rows - row);
+    const size_t end = mark != nullptr
+                           ? static_cast<size_t>(static_cast<const uint8_t*>(mark) - dropped.data())
+                           : rows;
+    if (kept != row) {
+      std::copy(result.pages.begin() + row, result.pages.begin() + end,
+                result.pages.begin() + kept);
+      std::copy(result.placeCounts.begin() + row, result.placeCounts.begin() + end,
+                result.placeCounts.begin() + kept);
+    }
+    kept += end - row;
+    row = end + 1;
   }
   result.pages.resize(kept);
   result.placeCounts.resize(kept);
