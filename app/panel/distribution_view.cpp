@@ -1,11 +1,13 @@
 #include "app/panel/distribution_view.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,10 +59,11 @@ DistributionView::DistributionView(QWidget* parent)
   m_tree->setRootIsDecorated(true);
   m_tree->setUniformRowHeights(true);
   m_tree->setAllColumnsShowFocus(true);
-  // The numbers keep their width; the name and the bar share what the panel has.
+  // The numbers keep their width; the name and the bar share what the panel has
+  // (FitNameColumn).
   QHeaderView* header = m_tree->header();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+  header->setSectionResizeMode(kNameColumn, QHeaderView::Interactive);
   for (const int column : {kPagesColumn, kPlacesColumn, kDensityColumn})
     header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(kBarColumn, QHeaderView::Stretch);
@@ -80,6 +83,8 @@ DistributionView::DistributionView(QWidget* parent)
   setTabOrder(m_order, m_tree);
   setTabOrder(m_tree, m_widen);
 
+  m_tree->viewport()->installEventFilter(this);
+
   connect(m_measure, &QComboBox::activated, this, [this] { SendOrder(); });
   connect(m_order, &QComboBox::activated, this, [this] { SendOrder(); });
   connect(m_widen, &QLabel::linkActivated, this, [this] { emit widenChosen(); });
@@ -92,10 +97,41 @@ DistributionView::DistributionView(QWidget* parent)
   });
   connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     m_opened.insert(item->data(kNameColumn, kDistributionRecordRole).toInt());
+    FitNameColumn();
   });
   connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
     m_opened.erase(item->data(kNameColumn, kDistributionRecordRole).toInt());
   });
+}
+
+bool DistributionView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_tree->viewport() && event->type() == QEvent::Resize) FitNameColumn();
+  return QWidget::eventFilter(watched, event);
+}
+
+void DistributionView::FitNameColumn() {
+  constexpr int kBarRoom = 48;
+  const QHeaderView* header = m_tree->header();
+  int numbers = 0;
+  for (const int column : {kPagesColumn, kPlacesColumn, kDensityColumn})
+    numbers += header->sectionSize(column);
+  const int room = std::max(0, m_tree->viewport()->width() - numbers);
+  // The widest name shown, with its indentation and the item's margins.
+  const QFontMetrics metrics = m_tree->fontMetrics();
+  const int margins = 2 * m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  int wanted = header->sectionSizeHint(kNameColumn);
+  for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* category = m_tree->topLevelItem(i);
+    wanted = std::max(wanted, m_tree->indentation() + margins +
+                                  metrics.horizontalAdvance(category->text(kNameColumn)));
+    if (!category->isExpanded()) continue;
+    for (int j = 0; j < category->childCount(); ++j) {
+      wanted =
+          std::max(wanted, 2 * m_tree->indentation() + margins +
+                               metrics.horizontalAdvance(category->child(j)->text(kNameColumn)));
+    }
+  }
+  m_tree->setColumnWidth(kNameColumn, std::min(wanted, std::max(room - kBarRoom, room / 2)));
 }
 
 void DistributionView::SendOrder() {
@@ -150,4 +186,5 @@ void DistributionView::Show(const quillwen::HitDistribution& distribution, int n
     m_tree->setCurrentItem(current);
     m_tree->scrollToItem(current);
   }
+  FitNameColumn();
 }

@@ -58,8 +58,14 @@ class DistributionView : public QWidget {
   void widenChosen();
   void orderChosen(quillwen::DistributionOrder order, quillwen::DistributionMeasure measure);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void SendOrder();
+  // The names as wide as they need, but in a narrow panel no wider than leaves
+  // the bars their room, unless that is less than half of what the numbers leave.
+  void FitNameColumn();
 
   QComboBox* m_measure;
   QComboBox* m_order;

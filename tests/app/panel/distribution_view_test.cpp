@@ -100,6 +100,39 @@ class DistributionViewTest : public QObject {
     QCOMPARE(order.first().at(0).value<DistributionOrder>(), DistributionOrder::kMeasure);
     QCOMPARE(order.first().at(1).value<DistributionMeasure>(), DistributionMeasure::kPlaces);
   }
+
+  // A long book name keeps the room it needs in a wide panel; in a narrow one
+  // it gives way to the bars, down to half of what the numbers leave.
+  void theNamesTakeTheRoomTheBarsCanSpare() {
+    DistributionView view;
+    HitDistribution distribution = Sample();
+    distribution.categories[0].children[0].name = u"巻四十一至巻四十三巻四十一至巻四十三";
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.Show(distribution, 2);
+    QTreeWidget* tree = view.Tree();
+    const int longName = tree->fontMetrics().horizontalAdvance(
+        QString::fromStdU16String(distribution.categories[0].children[0].name));
+    const auto numbers = [tree] {
+      int width = 0;
+      for (const int column : {DistributionView::kPagesColumn, DistributionView::kPlacesColumn,
+                               DistributionView::kDensityColumn})
+        width += tree->columnWidth(column);
+      return width;
+    };
+
+    // Wide: the name as wide as it needs, the bars all the rest.
+    view.resize(900, 300);
+    QTRY_VERIFY(tree->columnWidth(DistributionView::kNameColumn) >= longName);
+    QVERIFY(tree->columnWidth(DistributionView::kBarColumn) >
+            tree->columnWidth(DistributionView::kNameColumn));
+
+    // Narrow: the bars keep their room and the name has the rest.
+    view.resize(320, 300);
+    QTRY_VERIFY(tree->columnWidth(DistributionView::kNameColumn) < longName);
+    const int room = tree->viewport()->width() - numbers();
+    QCOMPARE(tree->columnWidth(DistributionView::kNameColumn), std::max(room - 48, room / 2));
+  }
 };
 
 QTEST_MAIN(DistributionViewTest)
