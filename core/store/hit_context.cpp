@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <optional>
 
 #include "core/encoding/utf8.h"
 #include "core/store/hit_marker.h"
+#include "core/store/html_text_rules.h"
 #include "core/store/page_renderer.h"
 
 namespace quillwen {
@@ -16,9 +16,6 @@ constexpr std::string_view kAnchorPrefix = "<a name=\"";
 constexpr std::string_view kAnchorSuffix = "\"></a>";
 constexpr std::string_view kCommentOpen = "<!--";
 constexpr std::string_view kCommentClose = "-->";
-// Longer than any entity decoded here ("&#x0010FFFF;"), so that a stray '&'
-// costs a bounded look-ahead and the scan stays linear.
-constexpr size_t kLongestEntity = 16;
 // Tag names longer than this are none of the names looked for.
 constexpr size_t kLongestTagName = 10;
 constexpr size_t kNoRow = static_cast<size_t>(-1);
@@ -26,15 +23,6 @@ constexpr size_t kNoRow = static_cast<size_t>(-1);
 // open, or nested thousands deep) has longer ones, and showing each in full would
 // make the rows grow with the square of the page.
 constexpr size_t kLongestHit = 200;
-
-// Elements that start a new line on the page: between words they read as a space.
-constexpr std::string_view kBlockTags[] = {
-    "address", "article", "blockquote", "body",   "br",   "caption", "center", "dd",
-    "div",     "dl",      "dt",         "footer", "h1",   "h2",      "h3",     "h4",
-    "h5",      "h6",      "header",     "hr",     "html", "li",      "ol",     "p",
-    "pre",     "section", "table",      "td",     "th",   "tr",      "ul"};
-// Elements whose content the page never shows.
-constexpr std::string_view kHiddenTags[] = {"script", "style", "title"};
 
 bool IsAsciiSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -61,11 +49,6 @@ bool EqualsIgnoreCase(std::string_view text, std::string_view lowerName) {
   return true;
 }
 
-template <size_t N>
-bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
 struct Anchor {
   int number = 0;
   size_t end = 0;  // the position just after the anchor's "</a>"
@@ -85,35 +68,6 @@ std::optional<Anchor> AnchorAt(std::string_view text, size_t at) {
   }
   if (k == firstDigit || !StartsAt(text, k, kAnchorSuffix)) return std::nullopt;
   return Anchor{static_cast<int>(value), k + kAnchorSuffix.size()};
-}
-
-// The code point an entity name (the part between '&' and ';') stands for.
-std::optional<char32_t> DecodeEntity(std::string_view name) {
-  if (name == "amp") return U'&';
-  if (name == "lt") return U'<';
-  if (name == "gt") return U'>';
-  if (name == "quot") return U'"';
-  if (name == "apos") return U'\'';
-  if (name == "nbsp") return char32_t{0xA0};
-  if (name.size() < 2 || name[0] != '#') return std::nullopt;
-  const bool hex = name[1] == 'x' || name[1] == 'X';
-  const std::string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty()) return std::nullopt;
-  char32_t value = 0;
-  for (const char c : digits) {
-    int digit;
-    if (IsAsciiDigit(static_cast<unsigned char>(c))) {
-      digit = c - '0';
-    } else if (hex && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') {
-      digit = AsciiLower(c) - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
-    // Saturates just past the last code point: the value is invalid either way.
-    value = std::min<char32_t>(value * (hex ? 16 : 10) + static_cast<char32_t>(digit), 0x110000);
-  }
-  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return U'\uFFFD';
-  return value;
 }
 
 // The visible text of one cell as it grows, with the byte offset of every
@@ -246,9 +200,9 @@ class CellScanner {
       } else {
         openBold_.push_back(kNoRow);
       }
-    } else if (!closing && IsOneOf(name, kHiddenTags)) {
+    } else if (!closing && IsHiddenElement(name)) {
       return SkipHidden(after, name);
-    } else if (IsOneOf(name, kBlockTags)) {
+    } else if (IsBlockElement(name)) {
       out_.Space();
     }
     return after;
