@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
     fuzz::AppendNumber(seed, entry * 2);
     fuzz::AppendField(seed, entry == 0 ? "學而" : entry == 1 ? "不亦*乎" : "有?自");
     WriteSeed(out / "page_marker", "page" + std::to_string(entry), seed + page);
+    std::string vertical;
+    fuzz::AppendNumber(vertical, entry * 0x51);
+    fuzz::AppendField(vertical, "0000");
+    WriteSeed(out / "vertical_page", "page" + std::to_string(entry), vertical + page);
   }
   // The pair index of the same set, whole and with few identifiers covered.
   for (const uint64_t budget : {uint64_t{0}, uint64_t{20000}}) {

@@ -1,0 +1,80 @@
+#pragma once
+
+// A page as vertical reading lays it out: the text cell's characters in reading
+// order, each with what it is (main text or annotation, a hit or the current
+// hit, bold), grouped in blocks that each begin a new column (paragraphs, lines
+// broken by <br>, headings), the anchors the hit commands scroll to, and the
+// margin cell's lines (book, volume, page). Read from a page as stored or as
+// the renderer marks it; the page is hostile input, read in one linear pass
+// that tolerates anything (invalid UTF-8, tags left open, stray markers).
+//
+// A unit is what one cell of a column holds: one character, or one or two
+// digits set upright side by side. White space inside a block is one space
+// unit; a block neither begins nor ends with one.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/vertical/vertical_forms.h"
+
+namespace quillwen::vertical {
+
+enum class TextRole : unsigned char { kMain, kAnnotation };
+enum class HitMark : unsigned char { kNone, kHit, kCurrentHit };
+
+struct TextUnit {
+  std::u32string text;
+  TextRole role = TextRole::kMain;
+  HitMark mark = HitMark::kNone;
+  bool bold = false;
+  VerticalGlyph glyph;
+  bool IsSpace() const { return text == U" "; }
+  bool operator==(const TextUnit&) const = default;
+};
+
+enum class BlockKind : unsigned char { kParagraph, kHeading };
+
+// Units [begin, end) of the document.
+struct TextBlock {
+  BlockKind kind = BlockKind::kParagraph;
+  size_t begin = 0;
+  size_t end = 0;
+  bool operator==(const TextBlock&) const = default;
+};
+
+struct TextAnchor {
+  std::string name;
+  size_t unit = 0;  // the unit it stands before
+  bool operator==(const TextAnchor&) const = default;
+};
+
+struct VerticalDocument {
+  std::vector<TextUnit> units;
+  std::vector<TextBlock> blocks;  // in order, none empty
+  std::vector<TextAnchor> anchors;
+  std::vector<std::u32string> marginLines;
+  // The margin stands at the page's outer edge, as in the horizontal page: on
+  // the right of an even page, on the left of an odd one.
+  bool marginOnLeft = false;
+
+  // The text of units [from, to) in reading order, a line break between blocks:
+  // what a copy of that stretch gives.
+  std::u32string Text(size_t from, size_t to) const;
+  // The unit the anchor `name` stands before.
+  std::optional<size_t> AnchorUnit(std::string_view name) const;
+  // Every place `needle` stands within one block, as units [first, second).
+  std::vector<std::pair<size_t, size_t>> Find(std::u32string_view needle) const;
+};
+
+// The page `document` (a stored page, or a result page) whose page number is
+// `pageNumber`: its text cell is the first for an even page number, the second
+// for an odd one, and the other cell is the margin. The marker that follows
+// the anchor named `currentAnchor` is the current hit.
+VerticalDocument ReadVerticalDocument(std::string_view document, int pageNumber,
+                                      std::string_view currentAnchor = {});
+
+}  // namespace quillwen::vertical

@@ -1,0 +1,126 @@
+#include "core/vertical/vertical_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/store/hit_marker.h"
+
+namespace quillwen::vertical {
+namespace {
+
+// A page as the store keeps it: a title and two cells; which cell is text
+// follows the page number's parity.
+std::string Page(std::string_view first, std::string_view second) {
+  return "<html><head><title>t</title></head><body><table><tr><TD width=80>" + std::string(first) +
+         "</TD><TD>" + std::string(second) + "</TD></tr></table></body></html>";
+}
+
+std::u32string Units(const VerticalDocument& document) {
+  std::u32string text;
+  for (const TextUnit& unit : document.units) text += unit.text + U"|";
+  return text;
+}
+
+TEST(VerticalDocumentTest, BlocksRolesAndMargin) {
+  const std::string cell =
+      "<h4>關雎</h4><p>關關雎鳩，<font size=-1 color=\"#993366\">興也。</font>在河之洲。<br>"
+      "窈窕淑女  &amp;\n君子好逑。</p><p></p>";
+  const VerticalDocument even = ReadVerticalDocument(Page(cell, "詩經<br>國風<br>2"), 2);
+  EXPECT_EQ(even.Text(0, even.units.size()),
+            U"關雎\n關關雎鳩，興也。在河之洲。\n窈窕淑女 & 君子好逑。");
+  ASSERT_EQ(even.blocks.size(), 3u);
+  EXPECT_EQ(even.blocks[0], (TextBlock{BlockKind::kHeading, 0, 2}));
+  EXPECT_EQ(even.blocks[1].kind, BlockKind::kParagraph);
+  EXPECT_TRUE(even.units[0].bold);
+  EXPECT_EQ(even.units[7].text, U"興");
+  EXPECT_EQ(even.units[7].role, TextRole::kAnnotation);
+  EXPECT_EQ(even.units[10].role, TextRole::kMain);
+  // White space inside a line is one space; an entity is its character.
+  EXPECT_TRUE(even.units[19].IsSpace());
+  EXPECT_EQ(even.units[20].text, U"&");
+  EXPECT_EQ(even.marginLines, (std::vector<std::u32string>{U"詩經", U"國風", U"2"}));
+  EXPECT_FALSE(even.marginOnLeft);
+
+  // An odd page: the text in the second cell, the margin on the left.
+  const VerticalDocument odd = ReadVerticalDocument(Page("詩經<br>3", "<p>甲乙</p>"), 3);
+  EXPECT_EQ(odd.Text(0, 2), U"甲乙");
+  EXPECT_TRUE(odd.marginOnLeft);
+}
+
+TEST(VerticalDocumentTest, HitsAnchorsAndTheCurrentHit) {
+  const std::string marked = std::string("<p>甲<a name=\"0000\"></a>") + std::string(HitOpen) +
+                             "之</b>乙<a name=\"0001\"></a>" + std::string(HitOpen) +
+                             "之</b><b>丙</b></p>";
+  const VerticalDocument page = ReadVerticalDocument(Page(marked, "m"), 0, "0001");
+  ASSERT_EQ(page.units.size(), 5u);
+  EXPECT_EQ(page.units[1].mark, HitMark::kHit);
+  EXPECT_EQ(page.units[2].mark, HitMark::kNone);
+  EXPECT_EQ(page.units[3].mark, HitMark::kCurrentHit);
+  // The page's own bold text is bold, not a hit.
+  EXPECT_EQ(page.units[4].mark, HitMark::kNone);
+  EXPECT_TRUE(page.units[4].bold);
+  EXPECT_EQ(page.AnchorUnit("0000"), 1u);
+  EXPECT_EQ(page.AnchorUnit("0001"), 3u);
+  EXPECT_EQ(page.AnchorUnit("0002"), std::nullopt);
+}
+
+TEST(VerticalDocumentTest, DigitsAndForms) {
+  const VerticalDocument page =
+      ReadVerticalDocument(Page("<p>卷12，第3頁1234 ab「甲」</p>", "m"), 0);
+  EXPECT_EQ(Units(page), U"卷|12|，|第|3|頁|1|2|3|4| |a|b|「|甲|」|");
+  EXPECT_EQ(page.units[1].glyph.form, GlyphForm::kSideBySide);
+  EXPECT_EQ(page.units[2].glyph, (VerticalGlyph{GlyphForm::kCorner, 0xFE10}));
+  EXPECT_EQ(page.units[4].glyph.form, GlyphForm::kSideBySide);
+  EXPECT_EQ(page.units[6].glyph.form, GlyphForm::kTurned);  // four digits lie turned
+  EXPECT_EQ(page.units[11].glyph.form, GlyphForm::kTurned);
+  EXPECT_EQ(page.units[13].glyph, (VerticalGlyph{GlyphForm::kTurned, 0xFE41}));
+  EXPECT_EQ(page.units[14].glyph.form, GlyphForm::kUpright);
+}
+
+TEST(VerticalDocumentTest, FormsOfPunctuation) {
+  const struct {
+    char32_t character;
+    VerticalGlyph glyph;
+  } cases[] = {
+      {U'。', {GlyphForm::kCorner, 0xFE12}}, {U'、', {GlyphForm::kCorner, 0xFE11}},
+      {U'：', {GlyphForm::kCorner, 0xFE13}}, {U'；', {GlyphForm::kCorner, 0xFE14}},
+      {U'！', {GlyphForm::kCorner, 0xFE15}}, {U'？', {GlyphForm::kCorner, 0xFE16}},
+      {U'『', {GlyphForm::kTurned, 0xFE43}}, {U'）', {GlyphForm::kTurned, 0xFE36}},
+      {U'《', {GlyphForm::kTurned, 0xFE3D}}, {U'〉', {GlyphForm::kTurned, 0xFE40}},
+      {U'—', {GlyphForm::kTurned, 0xFE31}},  {U'…', {GlyphForm::kTurned, 0xFE19}},
+      {U'月', {GlyphForm::kUpright, 0}},     {U'\u3000', {GlyphForm::kUpright, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VerticalGlyphOf(std::u32string(1, c.character)), c.glyph)
+        << static_cast<uint32_t>(c.character);
+  }
+}
+
+TEST(VerticalDocumentTest, FindAndTextStayInReadingOrder) {
+  const VerticalDocument page = ReadVerticalDocument(Page("<p>明月光</p><p>明月</p>", "m"), 0);
+  EXPECT_EQ(page.Find(U"明月"), (std::vector<std::pair<size_t, size_t>>{{0, 2}, {3, 5}}));
+  EXPECT_TRUE(page.Find(U"光明").empty());  // never across two blocks
+  EXPECT_EQ(page.Text(1, 4), U"月光\n明");
+}
+
+// Damaged pages: tags left open, stray closing markers, invalid bytes, an
+// anchor at the very end. Nothing is lost that can be shown.
+TEST(VerticalDocumentTest, DamagedPagesAreReadAsFarAsTheyGo) {
+  const std::string cases[] = {
+      Page("<p>甲</b></b><font size=-1 color=\"#993366\">乙", "m"),
+      Page("<p>甲\xff\xfe乙<a name=\"9\"></a>", "m"),
+      Page("<p>甲<script>var x='<p>';</script>乙<", "m"),
+      Page("<p>甲&#x110000;&bogus;乙", "m"),
+  };
+  for (const std::string& page : cases) {
+    const VerticalDocument document = ReadVerticalDocument(page, 0);
+    ASSERT_FALSE(document.units.empty()) << page;
+    EXPECT_EQ(document.units.front().text, U"甲") << page;
+    for (const TextAnchor& anchor : document.anchors) EXPECT_LE(anchor.unit, document.units.size());
+  }
+  EXPECT_EQ(ReadVerticalDocument(cases[3], 0).Text(0, 10), U"甲\uFFFD&bogus;乙");
+}
+
+}  // namespace
+}  // namespace quillwen::vertical

@@ -1,0 +1,163 @@
+#include "core/vertical/vertical_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillwen::vertical {
+namespace {
+
+// Every cell as long as its em, turned text and spaces half of it.
+double FixedMeasure(std::u32string_view unit, GlyphForm form, double size) {
+  if (unit == U" " || form == GlyphForm::kTurned) return size / 2;
+  return size;
+}
+
+// Units of main text, or of an annotation where the text is written {…}.
+VerticalDocument Document(std::vector<std::u32string> blocks, bool marginOnLeft = false,
+                          std::vector<std::u32string> margin = {}) {
+  VerticalDocument document;
+  for (const std::u32string& block : blocks) {
+    const size_t begin = document.units.size();
+    bool annotation = false;
+    for (const char32_t c : block) {
+      if (c == U'{' || c == U'}') {
+        annotation = c == U'{';
+        continue;
+      }
+      TextUnit unit;
+      unit.text = std::u32string(1, c);
+      unit.role = annotation ? TextRole::kAnnotation : TextRole::kMain;
+      unit.glyph = VerticalGlyphOf(unit.text);
+      document.units.push_back(unit);
+    }
+    document.blocks.push_back({BlockKind::kParagraph, begin, document.units.size()});
+  }
+  document.marginLines = std::move(margin);
+  document.marginOnLeft = marginOnLeft;
+  return document;
+}
+
+// Em 10, five characters to a column, 6 between columns.
+LayoutMetrics Metrics() {
+  LayoutMetrics metrics;
+  metrics.fontSize = 10;
+  metrics.columnHeight = 50;
+  metrics.columnGap = 0.6;
+  metrics.marginScale = 1.0;
+  return metrics;
+}
+
+TEST(VerticalLayoutTest, ColumnsRunRightToLeftAndBlocksBeginColumns) {
+  const VerticalDocument document = Document({U"一二三四五六七", U"八"});
+  const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+  ASSERT_EQ(layout.columns.size(), 3u);
+  EXPECT_EQ(layout.width, 3 * 10 + 2 * 6);
+  EXPECT_EQ(layout.height, 50);
+  // The first column at the right edge, the next to its left.
+  EXPECT_EQ(layout.columns[0].x, 32);
+  EXPECT_EQ(layout.columns[1].x, 16);
+  EXPECT_EQ(layout.columns[2].x, 0);
+  EXPECT_EQ(layout.UnitCell(0), (LayoutRect{32, 0, 10, 10}));
+  EXPECT_EQ(layout.UnitCell(4), (LayoutRect{32, 40, 10, 10}));
+  EXPECT_EQ(layout.UnitCell(5), (LayoutRect{16, 0, 10, 10}));
+  // The second block in a column of its own, though the column before has room.
+  EXPECT_EQ(layout.UnitCell(7), (LayoutRect{0, 0, 10, 10}));
+  EXPECT_EQ(layout.ColumnOfUnit(6), 1u);
+}
+
+TEST(VerticalLayoutTest, AnnotationsFillTwoLinesRightFirstAndRunOn) {
+  // 甲乙, six annotation characters at em 5 (three rows of two), then 丙.
+  {
+    const VerticalDocument document = Document({U"甲乙{一二三四五六}丙"});
+    const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+    ASSERT_EQ(layout.columns.size(), 1u);
+    EXPECT_EQ(layout.UnitCell(2), (LayoutRect{5, 20, 5, 5}));    // 一: right line, top
+    EXPECT_EQ(layout.UnitCell(4), (LayoutRect{5, 30, 5, 5}));    // 三: right line, foot
+    EXPECT_EQ(layout.UnitCell(5), (LayoutRect{0, 20, 5, 5}));    // 四: left line, top
+    EXPECT_EQ(layout.UnitCell(8), (LayoutRect{0, 35, 10, 10}));  // 丙 after three rows
+    EXPECT_EQ(layout.placed[layout.placedOfUnit[2]].size, 5);
+  }
+  // Four rows of room are left after 甲乙丙四: two rows here, the rest runs on.
+  {
+    const VerticalDocument document = Document({U"甲乙丙丁{一二三四五六七}戊"});
+    const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+    ASSERT_EQ(layout.columns.size(), 2u);
+    const double second = layout.columns[1].x;
+    EXPECT_EQ(layout.UnitCell(4), (LayoutRect{layout.columns[0].x + 5, 40, 5, 5}));  // 一
+    EXPECT_EQ(layout.UnitCell(6), (LayoutRect{layout.columns[0].x, 40, 5, 5}));      // 三
+    EXPECT_EQ(layout.UnitCell(7), (LayoutRect{layout.columns[0].x, 45, 5, 5}));      // 四
+    // 五六 on the right, 七 on the left of the next column; 戊 after them.
+    EXPECT_EQ(layout.UnitCell(8), (LayoutRect{second + 5, 0, 5, 5}));
+    EXPECT_EQ(layout.UnitCell(9), (LayoutRect{second + 5, 5, 5, 5}));
+    EXPECT_EQ(layout.UnitCell(10), (LayoutRect{second, 0, 5, 5}));
+    EXPECT_EQ(layout.UnitCell(11), (LayoutRect{second, 10, 10, 10}));
+    EXPECT_EQ(layout.columns[1].firstUnit, 8u);
+  }
+  // One character alone sits in the middle of the column.
+  {
+    const VerticalDocument document = Document({U"甲{注}乙"});
+    const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+    EXPECT_EQ(layout.UnitCell(1), (LayoutRect{2.5, 10, 5, 5}));
+    EXPECT_EQ(layout.UnitCell(2), (LayoutRect{0, 15, 10, 10}));
+  }
+}
+
+TEST(VerticalLayoutTest, SpacesTurnedTextAndTheMargin) {
+  // A space never begins a column; turned letters take half a cell.
+  const VerticalDocument document =
+      Document({U"一二三四五 ab"}, /*marginOnLeft=*/false, {U"書名", U"3"});
+  const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+  ASSERT_EQ(layout.columns.size(), 2u);
+  EXPECT_EQ(layout.placedOfUnit[5], VerticalLayout::kNotPlaced);
+  EXPECT_EQ(layout.UnitCell(6).y, 0);
+  EXPECT_EQ(layout.UnitCell(7), (LayoutRect{layout.columns[1].x, 5, 10, 5}));
+  // The margin on the right: two narrow columns before the text.
+  ASSERT_EQ(layout.margin.size(), 3u);
+  EXPECT_EQ(layout.margin[0].character, U'書');
+  EXPECT_EQ(layout.margin[0].cell.x, layout.width - 10);
+  EXPECT_EQ(layout.margin[2].cell.x, layout.width - 26);
+  EXPECT_EQ(layout.columns[0].x, layout.width - 42);
+
+  // On the left of an odd page, after the text.
+  const VerticalLayout odd =
+      LayOutVertically(Document({U"一"}, true, {U"書"}), Metrics(), FixedMeasure);
+  EXPECT_EQ(odd.margin[0].cell.x, 0);
+  EXPECT_EQ(odd.columns[0].x, 16);
+}
+
+TEST(VerticalLayoutTest, CaretPlacesAndCellsAgree) {
+  const VerticalDocument document = Document({U"一二三四五六七", U"甲{一二三}乙"});
+  const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+  for (size_t unit = 0; unit < document.units.size(); ++unit) {
+    const LayoutRect cell = layout.UnitCell(unit);
+    const double x = cell.x + cell.width / 2;
+    EXPECT_EQ(layout.CaretAt(x, cell.y + 1), unit) << unit;
+    EXPECT_EQ(layout.CaretAt(x, cell.y + cell.height - 1), unit + 1) << unit;
+  }
+  // Between two columns a point belongs to the nearer; below a column's foot it
+  // stands after its last unit; left of everything, at the last column.
+  const LayoutRect five = layout.UnitCell(4);
+  EXPECT_EQ(layout.CaretAt(five.x - 1, 2), 0u);
+  EXPECT_EQ(layout.CaretAt(five.x + 5, 500), 5u);
+  EXPECT_EQ(layout.CaretAt(-100, 500), document.units.size());
+  EXPECT_EQ(layout.CaretAt(layout.width + 100, -5), 0u);
+  // A selection's cells in reading order.
+  const std::vector<LayoutRect> cells = layout.RangeCells(3, 6);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[2], layout.UnitCell(5));
+}
+
+TEST(VerticalLayoutTest, ColumnsShorterThanACharacterStillTakeOneEach) {
+  LayoutMetrics metrics = Metrics();
+  metrics.columnHeight = 3;
+  const VerticalDocument document = Document({U"一二{注釋}"});
+  const VerticalLayout layout = LayOutVertically(document, metrics, FixedMeasure);
+  EXPECT_EQ(layout.columns.size(), 4u);
+  for (size_t unit = 0; unit < document.units.size(); ++unit)
+    EXPECT_NE(layout.placedOfUnit[unit], VerticalLayout::kNotPlaced);
+  EXPECT_TRUE(LayOutVertically(VerticalDocument{}, metrics, FixedMeasure).columns.empty());
+}
+
+}  // namespace
+}  // namespace quillwen::vertical
