@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t options = input.Number();
   const std::string current(input.Field());
   const std::string page(input.Rest());
-  const VerticalDocument document =
-      ReadVerticalDocument(page, static_cast<int>(options & 1), current);
+  const VerticalDocument document = ReadVerticalDocument(
+      page, options & 1 ? std::optional<int>(static_cast<int>(options >> 9)) : std::nullopt,
+      current);
   LayoutMetrics metrics;
   metrics.fontSize = 10;
   metrics.columnHeight = static_cast<double>(options >> 1 & 0xFF);

@@ -281,27 +281,25 @@ void GroupDigits(VerticalDocument& document) {
   document.units = std::move(grouped);
 }
 
-std::vector<std::u32string> MarginLines(std::string_view cell) {
-  VerticalDocument margin;
-  CellReader(cell, {}, margin).Run();
-  std::vector<std::u32string> lines;
-  for (const TextBlock& block : margin.blocks) lines.push_back(margin.Text(block.begin, block.end));
-  return lines;
-}
-
 }  // namespace
 
-VerticalDocument ReadVerticalDocument(std::string_view document, int pageNumber,
+VerticalDocument ReadVerticalDocument(std::string_view document, std::optional<int> pageNumber,
                                       std::string_view currentAnchor) {
   const ParsedPage nodes = ParsePage(document);
-  const bool even = pageNumber % 2 == 0;
-  VerticalDocument out;
-  CellReader(even ? nodes[1].text : nodes[2].text, currentAnchor, out).Run();
+  VerticalDocument cells[2];
+  for (int c = 0; c < 2; ++c)
+    CellReader(nodes[static_cast<size_t>(c) + 1].text, currentAnchor, cells[c]).Run();
+  const int text = pageNumber ? (*pageNumber % 2 == 0 ? 0 : 1)
+                              : (cells[1].units.size() > cells[0].units.size() ? 1 : 0);
+  VerticalDocument out = std::move(cells[text]);
   // An anchor after the last unit stands before nothing: it points at the end.
   for (TextAnchor& anchor : out.anchors) anchor.unit = std::min(anchor.unit, out.units.size());
   GroupDigits(out);
-  out.marginLines = MarginLines(even ? nodes[2].text : nodes[1].text);
-  out.marginOnLeft = !even;
+  const VerticalDocument& margin = cells[1 - text];
+  for (const TextBlock& block : margin.blocks)
+    out.marginLines.push_back(margin.Text(block.begin, block.end));
+  // The margin keeps its side of the horizontal page: the outer edge.
+  out.marginOnLeft = text == 1;
   return out;
 }
 

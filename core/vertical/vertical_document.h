@@ -70,11 +70,13 @@ struct VerticalDocument {
   std::vector<std::pair<size_t, size_t>> Find(std::u32string_view needle) const;
 };
 
-// The page `document` (a stored page, or a result page) whose page number is
-// `pageNumber`: its text cell is the first for an even page number, the second
-// for an odd one, and the other cell is the margin. The marker that follows
-// the anchor named `currentAnchor` is the current hit.
-VerticalDocument ReadVerticalDocument(std::string_view document, int pageNumber,
+// The page `document` (a stored page, or a result page). Its text cell is the
+// first for an even `pageNumber` and the second for an odd one; without a page
+// number, the one with more text, as the horizontal page gives it the wide
+// column. The other cell is the margin. The marker that follows the anchor
+// named `currentAnchor` is the current hit.
+VerticalDocument ReadVerticalDocument(std::string_view document,
+                                      std::optional<int> pageNumber = std::nullopt,
                                       std::string_view currentAnchor = {});
 
 }  // namespace quillwen::vertical

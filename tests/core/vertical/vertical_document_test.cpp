@@ -46,6 +46,11 @@ TEST(VerticalDocumentTest, BlocksRolesAndMargin) {
   const VerticalDocument odd = ReadVerticalDocument(Page("詩經<br>3", "<p>甲乙</p>"), 3);
   EXPECT_EQ(odd.Text(0, 2), U"甲乙");
   EXPECT_TRUE(odd.marginOnLeft);
+  // Without a page number, the cell with more text is the text.
+  const VerticalDocument guessed = ReadVerticalDocument(Page("詩經<br>3", "<p>甲乙丙丁</p>"));
+  EXPECT_EQ(guessed.Text(0, 4), U"甲乙丙丁");
+  EXPECT_EQ(guessed.marginLines, (std::vector<std::u32string>{U"詩經", U"3"}));
+  EXPECT_TRUE(guessed.marginOnLeft);
 }
 
 TEST(VerticalDocumentTest, HitsAnchorsAndTheCurrentHit) {
