@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -22,6 +23,7 @@
 #include "app/platform/qt_text.h"
 #include "app/platform/settings_store.h"
 #include "app/platform/text_browser_control.h"
+#include "app/platform/vertical_browser_control.h"
 #include "core/panel_model/left_form_model.h"
 
 namespace {
@@ -33,9 +35,14 @@ bool RunPrintDialog(QPrinter& printer, QWidget* parent) {
 
 }  // namespace
 
-CBookView::CBookView(QWidget* parent, std::unique_ptr<BrowserControl> browser)
+CBookView::CBookView(QWidget* parent, std::unique_ptr<BrowserControl> browser,
+                     VerticalFactory vertical)
     : QWidget(parent),
-      m_browser(browser ? std::move(browser) : std::make_unique<TextBrowserControl>(this)),
+      m_horizontal(browser ? std::move(browser) : std::make_unique<TextBrowserControl>(this)),
+      m_browser(m_horizontal.get()),
+      m_makeVertical(vertical ? std::move(vertical) : VerticalFactory([](QWidget* host) {
+        return std::make_unique<VerticalBrowserControl>(host);
+      })),
       m_findBar(new CPageFindBar(this)),
       m_runMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
       m_runPrintDialog(RunPrintDialog) {
@@ -45,11 +52,8 @@ CBookView::CBookView(QWidget* parent, std::unique_ptr<BrowserControl> browser)
   layout->addWidget(m_browser->Widget(), 1);
   layout->addWidget(m_findBar);
   m_findBar->hide();
-  // The right button is this view's: the browser offers no menu of its own.
-  m_browser->Widget()->setContextMenuPolicy(Qt::PreventContextMenu);
+  Adopt(*m_browser);
   setFocusProxy(m_browser->Widget());
-  WatchBrowserWidgets();
-  m_browser->SetDocumentShownHandler([this] { OnDocumentShown(); });
   m_browser->SetTextSize(quillwen::TextSizeFromSetting(
       ReadSettingString(QLatin1String(kPageViewSection), QLatin1String(kTextSizeName))
           .toStdU16String()));
@@ -57,14 +61,57 @@ CBookView::CBookView(QWidget* parent, std::unique_ptr<BrowserControl> browser)
   connect(m_findBar, &CPageFindBar::nextRequested, this, &CBookView::FindNext);
   connect(m_findBar, &CPageFindBar::previousRequested, this, &CBookView::FindPrevious);
   connect(m_findBar, &CPageFindBar::closeRequested, this, &CBookView::CloseFindBar);
+  if (ReadSettingString(QLatin1String(kPageViewSection), QLatin1String(kVerticalName)) ==
+      QLatin1String("1"))
+    SetVertical(true);
 }
 
 CBookView::~CBookView() = default;
 
-void CBookView::WatchBrowserWidgets() {
-  QWidget* root = m_browser->Widget();
+void CBookView::Adopt(BrowserControl& browser) {
+  // The right button is this view's: the browser offers no menu of its own.
+  browser.Widget()->setContextMenuPolicy(Qt::PreventContextMenu);
+  WatchBrowserWidgets(browser);
+  browser.SetDocumentShownHandler([this] { OnDocumentShown(); });
+}
+
+void CBookView::WatchBrowserWidgets(BrowserControl& browser) {
+  QWidget* root = browser.Widget();
   root->installEventFilter(this);
   for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+void CBookView::SetVertical(bool vertical) {
+  if (vertical == IsVertical()) return;
+  if (vertical && !m_vertical) {
+    m_vertical = m_makeVertical(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_vertical->Widget(), 1);
+    m_vertical->Widget()->hide();
+    Adopt(*m_vertical);
+  }
+  BrowserControl* next = vertical ? m_vertical.get() : m_horizontal.get();
+  const QString location = m_browser->CurrentLocation();
+  const int size = m_browser->TextSize();
+  const bool hadFocus = m_browser->Widget()->isAncestorOf(QApplication::focusWidget()) ||
+                        m_browser->Widget()->hasFocus();
+  m_browser->Widget()->hide();
+  m_browser = next;
+  next->Widget()->show();
+  setFocusProxy(next->Widget());
+  next->SetTextSize(size);
+  // The same page, at the same hit; its find marks come back with it.
+  const QUrl shown(location);
+  if (shown.isLocalFile()) {
+    next->Navigate(shown.toLocalFile() +
+                   (shown.hasFragment() ? u'#' + shown.fragment() : QString()));
+  } else if (shown.scheme() == QLatin1String("qrc")) {
+    next->LoadFromResource(u':' + shown.path());
+  } else {
+    next->Navigate(location);
+  }
+  if (hadFocus) next->Widget()->setFocus(Qt::OtherFocusReason);
+  WriteSettingString(QLatin1String(kPageViewSection), QLatin1String(kVerticalName),
+                     vertical ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void CBookView::OnInitialUpdate() { Navigate(QString::fromLatin1(kBlankLocation)); }

@@ -33,6 +33,7 @@ inline constexpr char16_t kPrintFailedMessage[] = u"印刷できませんでし�
 // Where the text size is remembered.
 inline constexpr char kPageViewSection[] = "PageView";
 inline constexpr char kTextSizeName[] = "TextSize";
+inline constexpr char kVerticalName[] = "Vertical";
 
 class CBookView : public QWidget {
   Q_OBJECT
@@ -47,8 +48,14 @@ class CBookView : public QWidget {
   // Asks where and how to print (the print dialog); false when the user cancels.
   using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
-  // Takes a browser control (the text browser when none is given).
-  explicit CBookView(QWidget* parent = nullptr, std::unique_ptr<BrowserControl> browser = nullptr);
+  // Makes the browser control for vertical reading (the vertical page when none
+  // is given); tests put their own in place.
+  using VerticalFactory = std::function<std::unique_ptr<BrowserControl>(QWidget* parent)>;
+
+  // Takes a browser control (the text browser when none is given). The
+  // reading direction remembered from the last run is taken up.
+  explicit CBookView(QWidget* parent = nullptr, std::unique_ptr<BrowserControl> browser = nullptr,
+                     VerticalFactory vertical = nullptr);
   ~CBookView() override;
 
   // Once the view exists: it starts on "about:blank".
@@ -94,6 +101,11 @@ class CBookView : public QWidget {
   CPageFindBar* FindBar() const { return m_findBar; }
   const quillwen::FindSteps& FindState() const { return m_find; }
 
+  // Vertical reading (縦書き) or horizontal, remembered for the next run. The
+  // page shown stays, at its hit, with its find marks and text size.
+  void SetVertical(bool vertical);
+  bool IsVertical() const { return m_browser == m_vertical.get() && m_vertical != nullptr; }
+
   BrowserControl& Browser() { return *m_browser; }
   void SetPopupMenuRunner(PopupMenuRunner runner);
   void SetCitationSource(CitationSource source);
@@ -112,7 +124,8 @@ class CBookView : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void WatchBrowserWidgets();
+  void WatchBrowserWidgets(BrowserControl& browser);
+  void Adopt(BrowserControl& browser);
   bool OnPageKey(const QKeyEvent& key);
   // The reader's keys of PageKeyActionOf; true when the key was taken.
   bool OnReaderKey(const QKeyEvent& key);
@@ -122,7 +135,10 @@ class CBookView : public QWidget {
   void ShowFindLabel();
   void OnDocumentShown();
 
-  std::unique_ptr<BrowserControl> m_browser;
+  std::unique_ptr<BrowserControl> m_horizontal;
+  std::unique_ptr<BrowserControl> m_vertical;  // made when first asked for
+  BrowserControl* m_browser;                   // the one shown
+  VerticalFactory m_makeVertical;
   CPageFindBar* m_findBar;  // a child of the view
   quillwen::FindSteps m_find;
   PopupMenuRunner m_runMenu;

@@ -20,6 +20,7 @@ inline constexpr int ID_VIEW_ZOOM_IN = 32809;       // 拡大
 inline constexpr int ID_VIEW_ZOOM_OUT = 32810;      // 縮小
 inline constexpr int ID_VIEW_ZOOM_RESET = 32811;    // 標準の大きさ
 inline constexpr int ID_EDIT_FIND_IN_PAGE = 32812;  // 頁内検索
+inline constexpr int ID_VIEW_VERTICAL = 32813;      // 縦書き
 inline constexpr int ID_EDIT_SELECT_ALL_PAGE = 32778;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
@@ -64,7 +65,7 @@ inline constexpr std::array<std::u16string_view, 5> kMenuTitles = {
 // In menu order.
 // A menu text's part after a tab shows in the menu's key column: the keys
 // typed in the page view, which are no accelerators of the window.
-inline constexpr std::array<MenuCommand, 24> kMenuCommands = {{
+inline constexpr std::array<MenuCommand, 25> kMenuCommands = {{
     {ID_FILE_SAVE_RESULT, 0, u"結果を保存…", u"検索結果をCSVファイルに保存\n結果を保存", 0, true},
     {ID_FILE_PRINT_SETUP_PAGE, 0, u"印刷設定(&S)", u"", 0, false},
     {ID_FILE_PRINT_PAGE, 0, u"印刷(&P)", u"印刷\n印刷", 3, false},
@@ -81,7 +82,8 @@ inline constexpr std::array<MenuCommand, 24> kMenuCommands = {{
     {ID_VIEW_ZOOM_IN, 2, u"拡大\t+", u"頁の文字を大きくする\n拡大", 0, false},
     {ID_VIEW_ZOOM_OUT, 2, u"縮小\t-", u"頁の文字を小さくする\n縮小", 0, false},
     {ID_VIEW_ZOOM_RESET, 2, u"標準の大きさ\t0", u"頁の文字を標準の大きさに戻す\n標準の大きさ", 0,
-     false},
+     true},
+    {ID_VIEW_VERTICAL, 2, u"縦書き", u"頁を縦書きと横書きで切り替える\n縦書き", 10, false},
     {ID_PREVIOUS_PAGE, 3, u"上の頁へ(&P)", u"上の頁へ\n上の頁", 5, false},
     {ID_NEXT_PAGE, 3, u"次の頁へ(&N)", u"次の頁へ\n次の頁", 6, true},
     {ID_PREVIOUS_VOLUME, 3, u"上の巻へ", u"上の巻へ\n上の巻へ", 4, false},
@@ -90,24 +92,38 @@ inline constexpr std::array<MenuCommand, 24> kMenuCommands = {{
     {ID_NEXT_HIT, 3, u"次の検索結果", u"次の検索結果\n次の検索結果", 9, true},
     {ID_GO_BACK, 3, u"戻る", u"前に表示した頁に戻る\n戻る", 0, false},
     {ID_GO_FORWARD, 3, u"進む", u"戻る前の頁に進む\n進む", 0, false},
-    {ID_APP_ABOUT, 4, u"バージョン(&A)...", u"このソフトについてのバージョン、ヘルプ\n情報", 10,
+    {ID_APP_ABOUT, 4, u"バージョン(&A)...", u"このソフトについてのバージョン、ヘルプ\n情報", 11,
      false},
     {ID_HELP_FILE, 4, u"ヘルプ", u"", 0, false},
 }};
 
 // The toolbar's entries in order; kSeparator marks a separator.
-inline constexpr std::array<int, 17> kToolbarLayout = {
-    ID_EDIT_SELECT_ALL_PAGE, ID_EDIT_COPY,      kSeparator,   ID_FILE_PRINT_PAGE, kSeparator,
-    ID_PREVIOUS_VOLUME,      ID_PREVIOUS_PAGE,  ID_NEXT_PAGE, ID_NEXT_VOLUME,     kSeparator,
-    ID_PREVIOUS_HIT,         ID_NEXT_HIT,       kSeparator,   ID_APP_ABOUT,       kSeparator,
-    ID_SLIDER_SLOT,          ID_PAGE_LABEL_SLOT};
+inline constexpr std::array<int, 19> kToolbarLayout = {ID_EDIT_SELECT_ALL_PAGE,
+                                                       ID_EDIT_COPY,
+                                                       kSeparator,
+                                                       ID_FILE_PRINT_PAGE,
+                                                       kSeparator,
+                                                       ID_PREVIOUS_VOLUME,
+                                                       ID_PREVIOUS_PAGE,
+                                                       ID_NEXT_PAGE,
+                                                       ID_NEXT_VOLUME,
+                                                       kSeparator,
+                                                       ID_PREVIOUS_HIT,
+                                                       ID_NEXT_HIT,
+                                                       kSeparator,
+                                                       ID_VIEW_VERTICAL,
+                                                       kSeparator,
+                                                       ID_APP_ABOUT,
+                                                       kSeparator,
+                                                       ID_SLIDER_SLOT,
+                                                       ID_PAGE_LABEL_SLOT};
 
 // Keys in Qt's QKeySequence text form.
 struct Accelerator {
   std::string_view keys;
   int id;
 };
-inline constexpr std::array<Accelerator, 23> kAccelerators = {{
+inline constexpr std::array<Accelerator, 24> kAccelerators = {{
     {"Ctrl+C", ID_EDIT_COPY},
     {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},
@@ -127,6 +143,7 @@ inline constexpr std::array<Accelerator, 23> kAccelerators = {{
     {"Alt+Left", ID_GO_BACK},
     {"Alt+Right", ID_GO_FORWARD},
     {"F4", ID_EDIT_FIND_IN_PAGE},
+    {"Ctrl+T", ID_VIEW_VERTICAL},
     // Turning pages and volumes from the keyboard, wherever the focus is.
     {"Ctrl+PgUp", ID_PREVIOUS_PAGE},
     {"Ctrl+PgDown", ID_NEXT_PAGE},

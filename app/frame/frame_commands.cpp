@@ -71,6 +71,7 @@ void MainFrameCommands::Create() {
   }
   m_actions[ID_VIEW_TOOLBAR]->setCheckable(true);
   m_actions[ID_VIEW_STATUS_BAR]->setCheckable(true);
+  m_actions[ID_VIEW_VERTICAL]->setCheckable(true);
 
   // Accelerators: on the menu's action where the command has one, else on an
   // action of the frame's own that no menu shows.
@@ -125,6 +126,7 @@ bool MainFrameCommands::IsAvailable(int id) const {
     case ID_VIEW_ZOOM_IN:
     case ID_VIEW_ZOOM_OUT:
     case ID_VIEW_ZOOM_RESET:
+    case ID_VIEW_VERTICAL:
       // A size chosen before any page is shown is the size the first one gets.
       return m_frame.m_pBookView != nullptr;
     case ID_FILE_SAVE_RESULT:
@@ -175,6 +177,8 @@ void MainFrameCommands::UpdateCommandUI() {
   for (const auto& [id, action] : m_actions) action->setEnabled(IsAvailable(id));
   m_actions[ID_VIEW_TOOLBAR]->setChecked(m_frame.m_wndToolBar.isVisible());
   m_actions[ID_VIEW_STATUS_BAR]->setChecked(m_frame.window.statusBar()->isVisible());
+  m_actions[ID_VIEW_VERTICAL]->setChecked(m_frame.m_pBookView != nullptr &&
+                                          m_frame.m_pBookView->IsVertical());
 }
 
 bool MainFrameCommands::Run(int id) {
@@ -214,6 +218,9 @@ bool MainFrameCommands::Run(int id) {
       break;
     case ID_VIEW_ZOOM_RESET:
       view.ZoomReset();
+      break;
+    case ID_VIEW_VERTICAL:
+      view.SetVertical(!view.IsVertical());
       break;
     case ID_FILE_SAVE_RESULT:
       OnSaveResult();

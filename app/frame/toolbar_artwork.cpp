@@ -74,6 +74,9 @@ void DrawGlyph(QPainter& painter, int button, const QRectF& r, const QColor& ink
     case 8:
       painter.drawText(r, Qt::AlignCenter, QStringLiteral("検▷"));
       break;
+    case 9:
+      painter.drawText(r, Qt::AlignCenter, QStringLiteral("縦"));
+      break;  // vertical reading
     default:
       painter.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
       break;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page toolbar's pictures and the About picture, drawn by the program
-// itself: the tiled background (600 x 47), the three strips of ten 40 x 40
+// itself: the tiled background (600 x 47), the three strips of eleven 40 x 40
 // button images (normal, disabled, hot) with magenta where the background
 // should show, and the About box's picture.
 
@@ -13,7 +13,7 @@ inline constexpr int kToolbarBackgroundId = 171;
 inline constexpr int kNormalStripId = 172;
 inline constexpr int kDisabledStripId = 173;
 inline constexpr int kHotStripId = 174;
-inline constexpr int kButtonImageCount = 10;
+inline constexpr int kButtonImageCount = 11;
 inline constexpr int kButtonImageSize = 40;
 
 // The picture of resource `id` (171 to 174) as a 24-bit image; null for others.

@@ -23,17 +23,10 @@
 #include <vector>
 
 #include "app/platform/html_elements.h"
-#include "app/platform/pdf_text_fix.h"
+#include "app/platform/print_outcome.h"
 #include "core/panel_model/page_view_steps.h"
 
 namespace {
-
-// "path#anchor" → path and anchor. A '#' followed by a '/' belongs to the path.
-std::pair<QString, QString> SplitLocation(const QString& location) {
-  const qsizetype hash = location.lastIndexOf(u'#');
-  if (hash < 0 || location.indexOf(u'/', hash) >= 0) return {location, QString()};
-  return {location.left(hash), location.mid(hash + 1)};
-}
 
 // A frame's height as the page gave it, kept in its format so that the pass
 // below can run again when the text changes size.
@@ -410,31 +403,9 @@ QPrinter& TextBrowserControl::Printer() {
 }
 
 bool TextBrowserControl::PrintTo(QPrinter& printer, QString* reason) {
-  if (!printer.isValid()) {
-    if (reason != nullptr) *reason = QStringLiteral("プリンターが見つかりません。");
-    return false;
-  }
+  if (!PrinterIsReady(printer, reason)) return false;
   browser_->print(&printer);
-  // The document prints without telling; the printer keeps what went wrong.
-  if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-    if (reason != nullptr) {
-      *reason = printer.outputFormat() == QPrinter::PdfFormat
-                    ? QStringLiteral("ファイル「%1」に書き込めません。")
-                          .arg(QDir::toNativeSeparators(printer.outputFileName()))
-                    : QStringLiteral("プリンターが印刷を受け付けませんでした。");
-    }
-    return false;
-  }
-  // A PDF must yield the characters shown when searched or copied.
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-      !quillwen::NameIdeographsForRadicalsInFile(printer.outputFileName(), nullptr)) {
-    if (reason != nullptr) {
-      *reason = QStringLiteral("ファイル「%1」に書き込めません。")
-                    .arg(QDir::toNativeSeparators(printer.outputFileName()));
-    }
-    return false;
-  }
-  return true;
+  return FinishPrinting(printer, reason);
 }
 
 void TextBrowserControl::Execute(BrowserCommand command, BrowserCommandOption option,

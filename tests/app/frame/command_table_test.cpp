@@ -16,7 +16,7 @@ class CommandTableTest : public QObject {
       QVERIFY2(command != nullptr, qPrintable(QString::number(id)));
       QCOMPARE(command->toolbarButton, button);
     }
-    QCOMPARE(button, 10);
+    QCOMPARE(button, 11);
   }
 
   void tooltipIsThePartAfterTheLineFeed() {

@@ -149,7 +149,7 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
     for (QAction* item : menus[2]->menu()->actions())
       view << (item->isSeparator() ? QStringLiteral("|") : item->text());
     QCOMPARE(view, (QStringList{"ツールバー(&T)", "状態バー(&S)", "全表示(&p)", "|", "拡大\t+",
-                                "縮小\t-", "標準の大きさ\t0"}));
+                                "縮小\t-", "標準の大きさ\t0", "|", "縦書き"}));
     QStringList file;
     for (QAction* item : menus[0]->menu()->actions())
       file << (item->isSeparator() ? QStringLiteral("|") : item->text());
@@ -181,7 +181,7 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
     QVERIFY(Commands()->Action(id)->shortcuts().contains(QKeySequence(keys)));
   }
 
-  void toolbarHoldsTenButtonsThenSliderAndLabel() {
+  void toolbarHoldsElevenButtonsThenSliderAndLabel() {
     QVERIFY(Start(collection_.path()));
     CSCrollToolBar& toolbar = Frame()->m_wndToolBar;
     QVERIFY(toolbar.isVisible());
@@ -196,9 +196,9 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
       else
         layout << action->objectName().mid(7);
     }
-    QCOMPARE(layout,
-             (QStringList{"32778", "57634", "|", "32777", "|", "32791", "32780", "32781", "32790",
-                          "|", "32805", "32806", "|", "57664", "|", "slider", "label"}));
+    QCOMPARE(layout, (QStringList{"32778", "57634", "|", "32777", "|", "32791", "32780", "32781",
+                                  "32790", "|", "32805", "32806", "|", "32813", "|", "57664", "|",
+                                  "slider", "label"}));
     QCOMPARE(toolbar.iconSize(), QSize(40, 40));
     QCOMPARE(toolbar.m_wndSlider.width(), 300);
     QCOMPARE(toolbar.m_wndSlider.tickPosition(), QSlider::TicksBelow);

@@ -41,15 +41,16 @@ class KeyPixelsTest : public QObject {
     QTest::newRow("after a separator") << 2 << 103;
     QTest::newRow("after two separators") << 3 << 156;
     QTest::newRow("tenth") << 9 << 450;
+    QTest::newRow("eleventh, after five separators") << 10 << 503;
   }
   void keyPixelsTakeTheBackgroundAtTheButtonsPlace() {
     QFETCH(int, image);
     QFETCH(int, firstColumn);
-    BottomUpBitmap strip(400, 40);
+    BottomUpBitmap strip(440, 40);
     for (int row = 0; row < 40; ++row)
-      for (int column = 0; column < 400; ++column) strip.SetTop(row, column, kKeyColour);
+      for (int column = 0; column < 440; ++column) strip.SetTop(row, column, kKeyColour);
     const BottomUpBitmap background = NumberedBackground();
-    BlendKeyPixels(strip, &background, kToolbarLayout, ButtonImageGeometry{10, 40, 40}, kKeyColour,
+    BlendKeyPixels(strip, &background, kToolbarLayout, ButtonImageGeometry{11, 40, 40}, kKeyColour,
                    kFace);
 
     for (int j : {0, 17, 39}) {
@@ -131,12 +132,12 @@ class KeyPixelsTest : public QObject {
     QCOMPARE(ToolbarPicture(kToolbarBackgroundId).size(), QSize(600, 47));
     for (int id : {kNormalStripId, kDisabledStripId, kHotStripId}) {
       const QImage strip = ToolbarPicture(id);
-      QCOMPARE(strip.size(), QSize(400, 40));
+      QCOMPARE(strip.size(), QSize(440, 40));
       QCOMPARE(strip.pixel(0, 0), qRgb(255, 0, 255));
     }
     CXToolBar toolbar;
     toolbar.SetBackground(ToolbarPicture(kToolbarBackgroundId));
-    toolbar.SetButtonImages(10, kKeyColour, ToolbarPicture(kNormalStripId),
+    toolbar.SetButtonImages(11, kKeyColour, ToolbarPicture(kNormalStripId),
                             ToolbarPicture(kDisabledStripId), ToolbarPicture(kHotStripId));
     const QImage background = ToolbarPicture(kToolbarBackgroundId);
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
@@ -145,8 +146,8 @@ class KeyPixelsTest : public QObject {
       QCOMPARE(blended.pixel(0, 0), background.pixel(3, 3));
       QCOMPARE(blended.pixel(40, 39), background.pixel(50, 42));
     }
-    QVERIFY(!toolbar.ButtonIcon(9).isNull());
-    QVERIFY(toolbar.ButtonIcon(10).isNull());
+    QVERIFY(!toolbar.ButtonIcon(10).isNull());
+    QVERIFY(toolbar.ButtonIcon(11).isNull());
   }
 };
 

@@ -1,0 +1,46 @@
+#include "app/platform/print_outcome.h"
+
+#include <QDir>
+#include <QPrinter>
+
+#include "app/platform/pdf_text_fix.h"
+
+namespace {
+
+QString CannotWrite(const QPrinter& printer) {
+  return QStringLiteral("ファイル「%1」に書き込めません。")
+      .arg(QDir::toNativeSeparators(printer.outputFileName()));
+}
+
+}  // namespace
+
+bool PrinterIsReady(const QPrinter& printer, QString* reason) {
+  if (printer.isValid()) return true;
+  if (reason != nullptr) *reason = QStringLiteral("プリンターが見つかりません。");
+  return false;
+}
+
+bool FinishPrinting(QPrinter& printer, QString* reason) {
+  // The document prints without telling; the printer keeps what went wrong.
+  if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+    if (reason != nullptr) {
+      *reason = printer.outputFormat() == QPrinter::PdfFormat
+                    ? CannotWrite(printer)
+                    : QStringLiteral("プリンターが印刷を受け付けませんでした。");
+    }
+    return false;
+  }
+  // A PDF must yield the characters shown when searched or copied.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+      !quillwen::NameIdeographsForRadicalsInFile(printer.outputFileName(), nullptr)) {
+    if (reason != nullptr) *reason = CannotWrite(printer);
+    return false;
+  }
+  return true;
+}
+
+std::pair<QString, QString> SplitLocation(const QString& location) {
+  const qsizetype hash = location.lastIndexOf(u'#');
+  if (hash < 0 || location.indexOf(u'/', hash) >= 0) return {location, QString()};
+  return {location.left(hash), location.mid(hash + 1)};
+}

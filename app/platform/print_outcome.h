@@ -1,0 +1,19 @@
+#pragma once
+
+// What both page views do around printing: a printer that is not there is
+// said so before anything is drawn, and after drawing, a printer that failed
+// is told in words, and a PDF is made to yield the characters shown.
+
+#include <QString>
+#include <utility>
+
+class QPrinter;
+
+// False, with the reason, when `printer` cannot print at all.
+bool PrinterIsReady(const QPrinter& printer, QString* reason);
+// After drawing on `printer`: false, with the reason, when what was drawn did
+// not get there.
+bool FinishPrinting(QPrinter& printer, QString* reason);
+
+// "path#anchor" → path and anchor. A '#' followed by a '/' belongs to the path.
+std::pair<QString, QString> SplitLocation(const QString& location);
