@@ -41,16 +41,17 @@ class FirstPaintReporter : public QObject {
 int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
-  {
-    // Answered before the application object, which needs a display.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    if (const std::optional<CommandLineAnswer> answer = AnswerWithoutDisplay(arguments, program)) {
-      QTextStream(stdout) << answer->text;
-      return answer->exitCode;
-    }
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Answered before the application object, which needs a display.
+  const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+  if (const std::optional<CommandLineAnswer> answer = AnswerWithoutDisplay(arguments, program)) {
+    QTextStream(stdout) << answer->text;
+    return answer->exitCode;
   }
+  // A PDF written from the command line needs no window, nor a display.
+  if (AsksForPdfExport(arguments) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   // Lets the desktop match the window to the installed entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUILLWEN_APP_ID));

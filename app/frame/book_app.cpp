@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "app/frame/command_line.h"
+#include "app/frame/pdf_export_command.h"
 #include "app/frame/resume_state.h"
 #include "app/platform/app_titles.h"
 #include "app/platform/message_box.h"
@@ -38,6 +39,12 @@ bool CBookApp::InitInstance(const QStringList& arguments) {
   if (info.showHelp || info.showVersion) {
     QTextStream(stdout) << (info.showHelp ? CommandLineUsage(program) : VersionLine(program));
     m_nExitCode = 0;
+    return false;
+  }
+  if (info.exportPdf) {
+    QTextStream errors(stderr);
+    m_nExitCode = ExportPdfFromCommandLine(
+        *info.exportPdf, info.dataFolder.isEmpty() ? m_base.dataFolder : info.dataFolder, errors);
     return false;
   }
   // From here on there is a place to keep and page files to remove: a logout

@@ -11,15 +11,80 @@ bool IsHelpSwitch(const QString& argument) {
   return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
+// "A-B", "A-", "-B" or "A" (page numbers within a volume); false when it is
+// none of them.
+bool ParsePageRange(const QString& text, int& first, int& last) {
+  const qsizetype dash = text.indexOf(u'-');
+  const QString from = dash < 0 ? text : text.left(dash);
+  const QString to = dash < 0 ? text : text.mid(dash + 1);
+  bool fromOk = from.isEmpty();
+  bool toOk = to.isEmpty();
+  first = from.isEmpty() ? 0 : from.toInt(&fromOk);
+  last = to.isEmpty() ? 0 : to.toInt(&toOk);
+  return fromOk && toOk && !text.isEmpty() && first >= 0 && last >= 0 &&
+         (first == 0 || last == 0 || first <= last);
+}
+
 }  // namespace
+
+bool AsksForPdfExport(const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--export-pdf") ||
+        argument.startsWith(QLatin1String("--export-pdf=")))
+      return true;
+  }
+  return false;
+}
 
 CommandLineInfo ParseCommandLine(const QStringList& arguments) {
   CommandLineInfo info;
+  PdfExportRequest pdf;
+  bool exporting = false;
+  bool exportSwitch = false;  // --record, --pages or --vertical given
+  // The value after a switch, or the part after its "=".
+  const auto value = [&arguments](qsizetype& i, QLatin1String name) -> std::optional<QString> {
+    const QString& argument = arguments[i];
+    if (argument == name) {
+      if (i + 1 >= arguments.size()) return std::nullopt;
+      return arguments[++i];
+    }
+    return argument.mid(name.size() + 1);
+  };
+  const auto is = [](const QString& argument, QLatin1String name) {
+    return argument == name || argument.startsWith(name + u'=');
+  };
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    if (IsPlatformSwitch(argument, QLatin1String("Automation")) ||
-        IsPlatformSwitch(argument, QLatin1String("Embedding")) ||
-        argument == QLatin1String("--no-splash")) {
+    if (is(argument, QLatin1String("--export-pdf"))) {
+      const std::optional<QString> file = value(i, QLatin1String("--export-pdf"));
+      if (!file || file->isEmpty()) {
+        info.error = QStringLiteral("--export-pdf needs a file");
+        return info;
+      }
+      pdf.output = *file;
+      exporting = true;
+    } else if (is(argument, QLatin1String("--record"))) {
+      const std::optional<QString> number = value(i, QLatin1String("--record"));
+      bool ok = false;
+      pdf.record = number ? number->toInt(&ok) : 0;
+      if (!ok || pdf.record <= 0) {
+        info.error = QStringLiteral("--record needs a record number (see quillwen-search --tree)");
+        return info;
+      }
+      exportSwitch = true;
+    } else if (is(argument, QLatin1String("--pages"))) {
+      const std::optional<QString> range = value(i, QLatin1String("--pages"));
+      if (!range || !ParsePageRange(*range, pdf.firstPage, pdf.lastPage)) {
+        info.error = QStringLiteral("--pages needs pages A-B of the volume");
+        return info;
+      }
+      exportSwitch = true;
+    } else if (argument == QLatin1String("--vertical")) {
+      pdf.vertical = true;
+      exportSwitch = true;
+    } else if (IsPlatformSwitch(argument, QLatin1String("Automation")) ||
+               IsPlatformSwitch(argument, QLatin1String("Embedding")) ||
+               argument == QLatin1String("--no-splash")) {
       info.showSplash = false;
     } else if (IsHelpSwitch(argument)) {
       info.showHelp = true;
@@ -42,12 +107,20 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
       return info;
     }
   }
+  if (exportSwitch && !exporting) {
+    info.error = QStringLiteral("--record, --pages and --vertical go with --export-pdf");
+  } else if (exporting && pdf.record == 0) {
+    info.error = QStringLiteral("--export-pdf needs --record N, the volume to write");
+  } else if (exporting) {
+    info.exportPdf = pdf;
+  }
   return info;
 }
 
 QString CommandLineUsage(const QString& programName) {
   return QStringLiteral(
              "Usage: %1 [--data DIR] [--no-splash]\n"
+             "  or:   %1 [--data DIR] --export-pdf OUT.pdf --record N [--pages A-B] [--vertical]\n"
              "\n"
              "Quillwen: reader and full-text search for a collection of classical Chinese texts.\n"
              "\n"
@@ -56,6 +129,11 @@ QString CommandLineUsage(const QString& programName) {
              "  --no-splash   start without the splash screen (for tests and scripts)\n"
              "  -Automation, -Embedding\n"
              "                the platform's automation switches; they also leave the splash out\n"
+             "  --export-pdf OUT.pdf\n"
+             "                write pages of volume --record N (see quillwen-search --tree) to\n"
+             "                OUT.pdf without a window, all of them or --pages A-B (page numbers\n"
+             "                within the volume), horizontal or --vertical (縦書き); the exit\n"
+             "                status is 0 when the file was written\n"
              "  -h, --help    show this text\n"
              "  --version     show the program's version\n"
              "\n"

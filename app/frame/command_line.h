@@ -8,14 +8,27 @@
 #include <QStringList>
 #include <optional>
 
+// --export-pdf: pages of a volume written to a PDF without a window.
+struct PdfExportRequest {
+  QString output;
+  int record = 0;
+  int firstPage = 0;  // 0: the volume's first
+  int lastPage = 0;   // 0: the volume's last
+  bool vertical = false;
+};
+
 struct CommandLineInfo {
   bool showSplash = true;
   QString dataFolder;  // empty: LocateCollection looks for one
   bool showHelp = false;
   bool showVersion = false;
   QString error;  // set when the arguments make no sense
+  std::optional<PdfExportRequest> exportPdf;
 };
 
+// Whether `arguments` ask for a PDF without a window: the application object
+// is then made on the offscreen platform.
+bool AsksForPdfExport(const QStringList& arguments);
 // `arguments` without the program name.
 CommandLineInfo ParseCommandLine(const QStringList& arguments);
 QString CommandLineUsage(const QString& programName);

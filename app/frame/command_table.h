@@ -21,6 +21,7 @@ inline constexpr int ID_VIEW_ZOOM_OUT = 32810;      // 縮小
 inline constexpr int ID_VIEW_ZOOM_RESET = 32811;    // 標準の大きさ
 inline constexpr int ID_EDIT_FIND_IN_PAGE = 32812;  // 頁内検索
 inline constexpr int ID_VIEW_VERTICAL = 32813;      // 縦書き
+inline constexpr int ID_FILE_EXPORT_PDF = 32814;    // PDFに書き出す…
 inline constexpr int ID_EDIT_SELECT_ALL_PAGE = 32778;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
@@ -65,10 +66,12 @@ inline constexpr std::array<std::u16string_view, 5> kMenuTitles = {
 // In menu order.
 // A menu text's part after a tab shows in the menu's key column: the keys
 // typed in the page view, which are no accelerators of the window.
-inline constexpr std::array<MenuCommand, 25> kMenuCommands = {{
+inline constexpr std::array<MenuCommand, 26> kMenuCommands = {{
     {ID_FILE_SAVE_RESULT, 0, u"結果を保存…", u"検索結果をCSVファイルに保存\n結果を保存", 0, true},
     {ID_FILE_PRINT_SETUP_PAGE, 0, u"印刷設定(&S)", u"", 0, false},
     {ID_FILE_PRINT_PAGE, 0, u"印刷(&P)", u"印刷\n印刷", 3, false},
+    {ID_FILE_EXPORT_PDF, 0, u"PDFに書き出す…",
+     u"表示中の頁かその巻の全頁を、表示の向きでPDFファイルに書き出す\nPDFに書き出す", 0, true},
     {ID_APP_EXIT, 0, u"終了(&X)", u"プログラムを終了；ファイルの保存を確認\n終了", 0, false},
     {ID_EDIT_COPY, 1, u"コピー(&C)", u"選択されたファイルをクリップボードにコピー\nコピー", 2,
      false},

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -17,10 +19,12 @@
 #include "app/frame/book_view.h"
 #include "app/frame/command_table.h"
 #include "app/frame/help_window.h"
+#include "app/frame/pdf_export_command.h"
 #include "app/frame/scroll_tool_bar.h"
 #include "app/frame/st_splitter_wnd.h"
 #include "app/panel/left_form.h"
 #include "app/platform/message_box.h"
+#include "app/platform/page_pdf.h"
 #include "app/platform/qt_text.h"
 #include "core/io/path.h"
 
@@ -36,11 +40,30 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
   QFileDialog dialog(parent, caption, proposedPath, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // A name typed without its type still makes a file the spreadsheet opens.
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  // A name typed without its type still gets the type the filter names ("*.csv"),
+  // so that the program it is for opens it.
+  const qsizetype star = filter.indexOf(QLatin1String("*."));
+  if (star >= 0) {
+    qsizetype end = star + 2;
+    while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+    dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
+  }
   dialog.selectFile(proposedPath);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
+}
+
+std::optional<bool> ChooseExportScope(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, ToQString(kExportPdfCaption),
+                  QStringLiteral("どの頁を書き出しますか。"), QMessageBox::NoButton, parent);
+  QPushButton* page = box.addButton(QStringLiteral("表示中の頁"), QMessageBox::AcceptRole);
+  QPushButton* volume = box.addButton(QStringLiteral("この巻の全頁"), QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(page);
+  box.exec();
+  if (box.clickedButton() == page) return false;
+  if (box.clickedButton() == volume) return true;
+  return std::nullopt;
 }
 
 MainFrameCommands::MainFrameCommands(const MainFrameParts& frame)
@@ -117,6 +140,7 @@ bool MainFrameCommands::IsAvailable(int id) const {
   switch (id) {
     case ID_FILE_PRINT_SETUP_PAGE:
     case ID_FILE_PRINT_PAGE:
+    case ID_FILE_EXPORT_PDF:
     case ID_EDIT_SELECT_ALL_PAGE:
       return PageShown();
     case ID_EDIT_COPY_CITED:
@@ -196,6 +220,9 @@ bool MainFrameCommands::Run(int id) {
       break;
     case ID_FILE_PRINT_PAGE:
       view.Print();
+      break;
+    case ID_FILE_EXPORT_PDF:
+      OnExportPdf();
       break;
     case ID_EDIT_COPY:
       // From whichever pane: the browser's own copy would take the page whole.
@@ -310,6 +337,31 @@ void MainFrameCommands::OnSaveResult() {
   QString error;
   if (!m_frame.m_pLeftForm->SaveResultCsv(path, error)) {
     ShowWarningMessage(ToQString(kSaveResultFailedMessage) + u'\n' + error);
+    return;
+  }
+  m_saveFolder = QFileInfo(path).absolutePath();
+}
+
+void MainFrameCommands::SetExportScopeChooser(ExportScopeChooser chooser) {
+  m_chooseExportScope = chooser ? std::move(chooser) : ExportScopeChooser(ChooseExportScope);
+}
+
+void MainFrameCommands::OnExportPdf() {
+  const std::optional<bool> wholeVolume = m_chooseExportScope(&m_frame.window);
+  if (!wholeVolume) return;
+  const QDir folder = m_saveFolder.isEmpty() ? QDir::home() : QDir(m_saveFolder);
+  const QString path = m_chooseSaveFile(&m_frame.window, ToQString(kExportPdfCaption),
+                                        folder.filePath(QStringLiteral("quillwen.pdf")),
+                                        ToQString(kExportPdfFilter));
+  if (path.isEmpty()) return;
+  std::vector<QByteArray> documents;
+  for (const std::string& document : m_frame.m_pLeftForm->Model().DocumentsToExport(*wholeVolume))
+    documents.emplace_back(document.data(), static_cast<qsizetype>(document.size()));
+  QString reason;
+  CBookView& view = *m_frame.m_pBookView;
+  if (documents.empty() ||
+      !WritePagesPdf(path, documents, view.IsVertical(), view.TextSize(), &reason)) {
+    ShowWarningMessage(ToQString(kExportPdfFailedMessage) + u'\n' + reason);
     return;
   }
   m_saveFolder = QFileInfo(path).absolutePath();

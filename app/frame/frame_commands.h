@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 
 class CBookView;
 class CHelpWindow;
@@ -48,6 +49,11 @@ using SaveFileChooser = std::function<QString(QWidget* parent, const QString& ca
 // The file dialog.
 QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                            const QString& filter);
+
+// Asks whether an export writes the page shown (false) or its whole volume
+// (true); nothing when the user cancels.
+using ExportScopeChooser = std::function<std::optional<bool>(QWidget* parent)>;
+std::optional<bool> ChooseExportScope(QWidget* parent);
 
 // What the commands work on, lent by the main window that owns it all and
 // outlives the commands. The window's own members keep their names here, so
@@ -86,6 +92,8 @@ class MainFrameCommands : public QObject {
   // Replaces how the save command asks for a file name (tests answer for the
   // user); the file dialog when empty.
   void SetSaveFileChooser(SaveFileChooser chooser);
+  // The same for the export's choice of the page or its volume.
+  void SetExportScopeChooser(ExportScopeChooser chooser);
 
  private:
   QAction* MakeAction(int id, const QString& text);
@@ -96,11 +104,13 @@ class MainFrameCommands : public QObject {
   void OnAppAbout();
   void OnFileSave();
   void OnSaveResult();
+  void OnExportPdf();
 
   MainFrameParts m_frame;
   std::map<int, QAction*> m_actions;
   QTimer m_idle;
   SaveFileChooser m_chooseSaveFile = ChooseSaveFileName;
+  ExportScopeChooser m_chooseExportScope = ChooseExportScope;
   QString m_saveFolder;                // where the result was last saved; empty: the home folder
   QPointer<CHelpWindow> m_helpWindow;  // the help shown inside the reader; it goes when closed
 };

@@ -200,16 +200,30 @@ QString DecodeHtml(const QByteArray& bytes) {
 
 }  // namespace
 
+void FitPageDocument(QTextDocument& document) {
+  GiveTheTextTheWideColumn(document);
+  FitMarginColumns(document);
+  LetTablesGrowWithTheirText(document);
+}
+
+QFont PageReadingFont(int pointSize) {
+  // Pages carry no fonts of their own: classical text reads best in a Song
+  // (serif) face, traditional forms first; fontconfig falls back further.
+  QFont reading;
+  reading.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"),
+                       QStringLiteral("Noto Sans CJK TC")});
+  reading.setPointSize(pointSize);
+  return reading;
+}
+
 TextBrowserControl::TextBrowserControl(QWidget* parent) : browser_(new QTextBrowser(parent)) {
   // Links are followed here so that the location text always says what is shown.
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
-  // Pages carry no fonts of their own: classical text reads best in a Song
-  // (serif) face, traditional forms first; fontconfig falls back further.
   QFont reading = browser_->font();
-  reading.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"),
-                       QStringLiteral("Noto Sans CJK TC")});
-  reading.setPointSize(quillwen::kStandardTextSize);
+  const QFont face = PageReadingFont(quillwen::kStandardTextSize);
+  reading.setFamilies(face.families());
+  reading.setPointSize(face.pointSize());
   browser_->setFont(reading);
   QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_,
                    [this](const QUrl& url) { OnAnchorClicked(url); });
@@ -268,9 +282,7 @@ void TextBrowserControl::ShowDocument(const QByteArray& bytes, const QUrl& base,
   // Relative references in the page resolve against its own file.
   browser_->document()->setBaseUrl(base);
   browser_->setHtml(source_);
-  GiveTheTextTheWideColumn(*browser_->document());
-  FitMarginColumns(*browser_->document());
-  LetTablesGrowWithTheirText(*browser_->document());
+  FitPageDocument(*browser_->document());
   if (!anchor.isEmpty()) {
     GoToAnchor(anchor);
   } else {

@@ -13,6 +13,8 @@
 #include "app/platform/browser_control.h"
 
 class QPrinter;
+class QTextDocument;
+class QFont;
 class QUrl;
 class QTextBrowser;
 
@@ -21,6 +23,12 @@ class QTextBrowser;
 inline constexpr char kCurrentHitBackground[] = "#ffd54a";
 inline constexpr char kFindMatchBackground[] = "#bfe3ff";
 inline constexpr char kCurrentFindBackground[] = "#2f7fe0";
+
+// Sets a page's tables as the page view shows them: the text in the wide
+// column, the margin as wide as its lines, tables growing with their text.
+void FitPageDocument(QTextDocument& document);
+// The page view's reading face at `pointSize`.
+QFont PageReadingFont(int pointSize);
 
 class TextBrowserControl : public BrowserControl {
  public:

@@ -31,19 +31,6 @@ QString ToQString(const std::u32string& text) {
   return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The sideways extents of every column, text and margin, right to left.
-std::vector<std::pair<double, double>> ColumnSpans(const VerticalLayout& layout) {
-  std::vector<std::pair<double, double>> spans;
-  for (const LayoutColumn& column : layout.columns) spans.emplace_back(column.x, column.width);
-  for (const PlacedMarginCharacter& c : layout.margin) {
-    const std::pair<double, double> span(c.cell.x, c.cell.width);
-    if (std::find(spans.begin(), spans.end(), span) == spans.end()) spans.push_back(span);
-  }
-  std::sort(spans.begin(), spans.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  return spans;
-}
-
 }  // namespace
 
 VerticalPageArea::VerticalPageArea(QWidget* parent)
@@ -313,28 +300,8 @@ bool VerticalPageArea::PrintTo(QPrinter& printer, QString* reason) const {
       *reason = QStringLiteral("プリンターが印刷を受け付けませんでした。");
     return false;
   }
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const VerticalLayout layout = LayOutVerticalPage(document_, pointSize_, page.height(), printer);
-  VerticalMarks marks;  // neither the selection nor the find marks go on paper
-  VerticalPaintOptions options;
-  options.presentationForms = false;
-  // Columns from the right, as many to a sheet as fit its width.
-  const std::vector<std::pair<double, double>> spans = ColumnSpans(layout);
-  bool first = true;
-  for (size_t s = 0; s < spans.size();) {
-    const double right = spans[s].first + spans[s].second;
-    size_t end = s + 1;
-    while (end < spans.size() && right - spans[end].first <= page.width()) ++end;
-    if (!first) printer.newPage();
-    first = false;
-    painter.save();
-    painter.translate(page.width() - right, 0);
-    const QRectF clip(right - page.width(), 0, page.width(), page.height());
-    painter.setClipRect(clip);
-    PaintVerticalPage(painter, document_, layout, marks, clip.adjusted(0, 0, -0.5, 0), options);
-    painter.restore();
-    s = end;
-  }
+  bool firstSheet = true;
+  PrintVerticalDocument(painter, printer, document_, pointSize_, firstSheet);
   painter.end();
   return FinishPrinting(printer, reason);
 }

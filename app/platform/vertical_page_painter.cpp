@@ -3,9 +3,11 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <algorithm>
 
 #include "app/platform/text_browser_control.h"
+#include "core/panel_model/page_view_steps.h"
 
 using namespace quillwen::vertical;
 
@@ -65,9 +67,7 @@ void DrawGlyph(QPainter& painter, const QString& text, const VerticalGlyph& glyp
 }  // namespace
 
 QFont VerticalReadingFont(double pixelSize, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"),
-                    QStringLiteral("Noto Sans CJK TC")});
+  QFont font = PageReadingFont(quillwen::kStandardTextSize);
   font.setPixelSize(std::max(1, qRound(pixelSize)));
   font.setBold(bold);
   return font;
@@ -159,5 +159,48 @@ void PaintVerticalPage(QPainter& painter, const VerticalDocument& document,
     const std::u32string text(1, c.character);
     DrawGlyph(painter, QString::fromUcs4(&c.character, 1), VerticalGlyphOf(text), cell, c.size,
               options.presentationForms);
+  }
+}
+
+namespace {
+
+// The sideways extents of every column, text and margin, right to left.
+std::vector<std::pair<double, double>> ColumnSpans(const VerticalLayout& layout) {
+  std::vector<std::pair<double, double>> spans;
+  for (const LayoutColumn& column : layout.columns) spans.emplace_back(column.x, column.width);
+  for (const PlacedMarginCharacter& c : layout.margin) {
+    const std::pair<double, double> span(c.cell.x, c.cell.width);
+    if (std::find(spans.begin(), spans.end(), span) == spans.end()) spans.push_back(span);
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  return spans;
+}
+
+}  // namespace
+
+void PrintVerticalDocument(QPainter& painter, QPrinter& printer, const VerticalDocument& document,
+                           int pointSize, bool& firstSheet) {
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const VerticalLayout layout = LayOutVerticalPage(document, pointSize, page.height(), printer);
+  VerticalPaintOptions options;
+  options.presentationForms = false;
+  // Columns from the right, as many to a sheet as fit its width.
+  const std::vector<std::pair<double, double>> spans = ColumnSpans(layout);
+  for (size_t s = 0; s < spans.size();) {
+    const double right = spans[s].first + spans[s].second;
+    size_t end = s + 1;
+    while (end < spans.size() && right - spans[end].first <= page.width()) ++end;
+    if (!firstSheet) printer.newPage();
+    firstSheet = false;
+    painter.save();
+    painter.translate(page.width() - right, 0);
+    const QRectF clip(right - page.width(), 0, page.width(), page.height());
+    painter.setClipRect(clip);
+    // Neither the selection nor the find marks go on paper.
+    PaintVerticalPage(painter, document, layout, VerticalMarks(), clip.adjusted(0, 0, -0.5, 0),
+                      options);
+    painter.restore();
+    s = end;
   }
 }

@@ -15,6 +15,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPrinter;
 
 // The reading face at a pixel size, as the horizontal page's.
 QFont VerticalReadingFont(double pixelSize, bool bold = false);
@@ -50,3 +51,11 @@ struct VerticalPaintOptions {
 void PaintVerticalPage(QPainter& painter, const quillwen::vertical::VerticalDocument& document,
                        const quillwen::vertical::VerticalLayout& layout, const VerticalMarks& marks,
                        const QRectF& clip, const VerticalPaintOptions& options);
+
+// Prints `document` through `painter`, begun on `printer`: columns from the
+// right, as many to a sheet as fit its width; the characters themselves are
+// drawn, so that the PDF's text reads as the page's. A new sheet comes first
+// unless `firstSheet`, which is false afterwards.
+void PrintVerticalDocument(QPainter& painter, QPrinter& printer,
+                           const quillwen::vertical::VerticalDocument& document, int pointSize,
+                           bool& firstSheet);

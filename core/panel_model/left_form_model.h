@@ -335,6 +335,17 @@ class LeftFormModel {
   // counts them), the last of those; with none, the last heading of an earlier
   // page of the volume.
   std::optional<std::u16string> CitationOfShownPage(int headingsAbove = 0) const;
+
+  // The documents an export to PDF writes, as the page view shows them: the
+  // page shown, or every page of its volume in order. Pages of a search's
+  // result carry its marks (each page of the volume rendered for the same
+  // search); pages from the contents are as stored. Empty when no page is shown.
+  std::vector<std::string> DocumentsToExport(bool wholeVolume) const;
+  // Pages `first` to `last` (page numbers within the volume; 0 for its first,
+  // or its last) of volume `record`, as stored. Nothing, with the reason in
+  // words, when the record is no volume or a page cannot be read.
+  std::optional<std::vector<std::string>> VolumeDocuments(int record, int first, int last,
+                                                          std::u16string* problem) const;
   // The main window's caption: the product's name, then the category, the book,
   // the volume and the page shown.
   std::u16string WindowCaption() const;

@@ -153,7 +153,8 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
     QStringList file;
     for (QAction* item : menus[0]->menu()->actions())
       file << (item->isSeparator() ? QStringLiteral("|") : item->text());
-    QCOMPARE(file, (QStringList{"結果を保存…", "|", "印刷設定(&S)", "印刷(&P)", "終了(&X)"}));
+    QCOMPARE(file, (QStringList{"結果を保存…", "|", "印刷設定(&S)", "印刷(&P)", "PDFに書き出す…",
+                                "|", "終了(&X)"}));
     QStringList edit;
     for (QAction* item : menus[1]->menu()->actions()) edit << item->text();
     QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "すべて選択(&Q)", "頁内検索"}));

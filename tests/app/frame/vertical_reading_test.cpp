@@ -26,9 +26,8 @@ namespace {
 
 // An even page: the text in the first cell, marked for `term`.
 std::string ResultPage(const std::string& text, const std::string& term) {
-  const std::string page =
-      "<html><head><title>論語 學而 2</title></head><body><table><tr><TD>" + text +
-      "</TD><TD>論語<br>學而<br>2</TD></tr></table></body></html>";
+  const std::string page = "<html><head><title>論語 學而 2</title></head><body><table><tr><TD>" +
+                           text + "</TD><TD>論語<br>學而<br>2</TD></tr></table></body></html>";
   int anchors = 0;
   return quillwen::RenderCell(page, term, 0, quillwen::HitScopeFullText, anchors);
 }
@@ -66,7 +65,8 @@ class VerticalReadingTest : public QObject {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(!view.IsVertical());
-    const QString page = Write("r.html", ResultPage("<p>學而時習之，不亦說乎。有朋自遠方來，不亦樂乎。</p>", "不亦"));
+    const QString page = Write(
+        "r.html", ResultPage("<p>學而時習之，不亦說乎。有朋自遠方來，不亦樂乎。</p>", "不亦"));
     view.Navigate(page + QStringLiteral("#0001"));
     view.ZoomIn();
     const int size = view.TextSize();

@@ -19,7 +19,8 @@ namespace {
 
 // A result page as the renderer frames it: the text in the first cell (an even
 // page), the margin in the second.
-QByteArray ResultPage(const QString& text, const QString& margin = QStringLiteral("書<br>卷<br>2")) {
+QByteArray ResultPage(const QString& text,
+                      const QString& margin = QStringLiteral("書<br>卷<br>2")) {
   return (QStringLiteral("<html><head><title>t</title></head><body><TABLE><tr><TD width=80>") +
           text + QStringLiteral("</TD><TD width=450>") + margin +
           QStringLiteral("</TD></tr></table></body></html>"))
@@ -36,7 +37,8 @@ QString Hit(const QString& anchor, const QString& text) {
 QString LongText() {
   QString text = QStringLiteral("<p>");
   for (int line = 0; line < 40; ++line) {
-    text += QStringLiteral("天地玄黃宇宙洪荒日月盈昃") + QString::number(line % 10) + QStringLiteral("<br>");
+    text += QStringLiteral("天地玄黃宇宙洪荒日月盈昃") + QString::number(line % 10) +
+            QStringLiteral("<br>");
   }
   return text + QStringLiteral("</p>");
 }
@@ -157,8 +159,8 @@ class VerticalBrowserControlTest : public QObject {
   }
 
   void draggingSelectsInReadingOrderAndCopies() {
-    const QString page =
-        WritePage(QStringLiteral("sel.html"), ResultPage(QStringLiteral("<p>天地玄黃<br>宇宙洪荒</p>")));
+    const QString page = WritePage(QStringLiteral("sel.html"),
+                                   ResultPage(QStringLiteral("<p>天地玄黃<br>宇宙洪荒</p>")));
     browser_->Navigate(page);
     // From the second character of the first column to the third of the second.
     QTest::mousePress(Area()->viewport(), Qt::LeftButton, {}, PointOf(1));
@@ -177,8 +179,9 @@ class VerticalBrowserControlTest : public QObject {
   void aPrintedPageReadsDownColumnsFromTheRight() {
     QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/pdftotext")),
              "pdftotext (poppler-utils) is installed by `make setup`");
-    const QString page = WritePage(QStringLiteral("print.html"),
-                                   ResultPage(QStringLiteral("<p>明月松間照，清泉石上流。<br>竹喧歸浣女</p>")));
+    const QString page =
+        WritePage(QStringLiteral("print.html"),
+                  ResultPage(QStringLiteral("<p>明月松間照，清泉石上流。<br>竹喧歸浣女</p>")));
     browser_->Navigate(page);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
