@@ -34,6 +34,7 @@ expected=(
   share/man/man1/quillwen-search.1.gz
   share/man/man1/quillwen.1.gz
   share/metainfo/$id.metainfo.xml
+  share/quillwen/dictionary.qw
   share/quillwen/help.html
 )
 sizes=(16 22 24 32 48 64 128 256)
@@ -46,7 +47,8 @@ wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 for program in quillwen quillwen-build quillwen-search; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
-for file in share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/quillwen/help.html; do
+for file in share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/quillwen/help.html \
+  share/quillwen/dictionary.qw; do
   [[ $(stat -c %a "$prefix/$file") == 644 ]] || fail "$file is not readable by everyone (mode 644)"
 done
 
