@@ -108,6 +108,11 @@ found=$(search 時習 2>"$scratch/search.err") || fail "the installed quillwen-s
 [[ $found == $'全部で 1 頁で、1 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n経部\t論語\t學而\t1\t1' ]] ||
   fail "quillwen-search found: $found"
 
+# The installed dictionary, found among the shared files.
+entry=$(search --char 學 2>"$scratch/search.err") &&
+  grep -qx $'音読み\tガク' <<<"$entry" && grep -qx $'出現\t全文で 1 頁、2 箇所' <<<"$entry" ||
+  fail "the installed quillwen-search --char 學 said: $entry $(cat "$scratch/search.err")"
+
 mv "$data_home/quillwen" "$data_home/elsewhere"
 if search 時習 >/dev/null 2>"$scratch/search.err"; then
   fail "quillwen-search succeeded without a collection"
