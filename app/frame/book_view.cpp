@@ -162,6 +162,17 @@ bool CBookView::eventFilter(QObject* watched, QEvent* event) {
         if (IsPageShown()) ShowPageMenu();
         return true;
       }
+      // The browser selects the word clicked twice, one ideograph, once it
+      // has the click: the look-up follows that.
+      if (event->type() == QEvent::MouseButtonDblClick &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (HasSelection()) emit lookUpRequested(m_browser->SelectedText());
+            },
+            Qt::QueuedConnection);
+      }
       break;
     case QEvent::ShortcutOverride: {
       // The view's own Ctrl keys come to it as key presses, before any
@@ -210,9 +221,12 @@ bool CBookView::ShowPageMenu() {
   selectAll->setData(ID_SELECT_ALL_TEXT);
   QAction* cited = menu.addAction(ToQString(kCopyCitedMenuText));
   cited->setData(ID_COPY_CITED_TEXT);
+  QAction* lookUp = menu.addAction(ToQString(kLookUpMenuText));
+  lookUp->setData(ID_LOOK_UP_TEXT);
   copy->setEnabled(IsPageShown());
   selectAll->setEnabled(IsPageShown());
   cited->setEnabled(CanCopyCited());
+  lookUp->setEnabled(HasSelection());
   // The commands come straight back to this view, not through the main window.
   QAction* chosen = m_runMenu(menu, at);
   if (chosen == copy && IsPageShown())
@@ -221,6 +235,8 @@ bool CBookView::ShowPageMenu() {
     SelectAllText();
   else if (chosen == cited && CanCopyCited())
     CopyCited();
+  else if (chosen == lookUp && HasSelection())
+    emit lookUpRequested(m_browser->SelectedText());
   return true;
 }
 

@@ -156,7 +156,8 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
     QCOMPARE(file, (QStringList{"結果を保存…", "|", "印刷設定(&S)", "印刷(&P)", "終了(&X)"}));
     QStringList edit;
     for (QAction* item : menus[1]->menu()->actions()) edit << item->text();
-    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "すべて選択(&Q)", "頁内検索"}));
+    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "字典で調べる", "すべて選択(&Q)",
+                                "頁内検索"}));
     QCOMPARE(Commands()->Action(ID_FILE_SAVE_RESULT)->toolTip(), QStringLiteral("結果を保存"));
     QCOMPARE(Commands()->Action(ID_EDIT_COPY_CITED)->toolTip(), QStringLiteral("出典付きでコピー"));
     QCOMPARE(Commands()->Action(ID_NEXT_PAGE)->toolTip(), QStringLiteral("次の頁"));
