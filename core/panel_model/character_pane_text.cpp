@@ -129,7 +129,7 @@ std::string CharacterPaneHtml(const CharacterLookup& lookup, std::u16string_view
     if (card.entry) {
       html += "<table cellspacing=\"0\" cellpadding=\"1\">";
       for (const auto& [label, value] : ReadingRows(*card.entry))
-        html += "<tr><td><b>" + ToUtf8(label) + "</b>&nbsp;</td><td>" + EscapeHtml(value) +
+        html += "<tr><td valign=\"top\"><b>" + ToUtf8(label) + "</b>&nbsp;</td><td>" + EscapeHtml(value) +
                 "</td></tr>";
       html += "</table>";
       if (const std::string& definition = card.entry->Field(DictionaryField::kDefinition);
