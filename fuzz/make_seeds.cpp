@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     entries[0].radical = 72;
     entries[0].residualStrokes = 4;
     entries[0].totalStrokes = 8;
-    entries[0].fields = {"メイ ミョウ", "あかるい", "míng", "ming4", "명", "minh", "*miæng",
-                         "bright, light, brilliant; clear"};
+    entries[0].fields = {"メイ ミョウ", "あかるい", "míng",   "ming4",
+                         "명",          "minh",     "*miæng", "bright, light, brilliant; clear"};
     entries[1].codePoint = U'红';
     entries[1].radical = 120;
     entries[1].simplifiedRadical = true;
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     radicals[71] = {U'日', 0};
     radicals[119] = {U'糸', U'纟'};
     std::string error;
-    const std::optional<std::string> dictionary = FormatCharacterDictionary(entries, radicals, error);
+    const std::optional<std::string> dictionary =
+        FormatCharacterDictionary(entries, radicals, error);
     if (!dictionary) {
       std::fprintf(stderr, "cannot write the seed dictionary: %s\n", error.c_str());
       return 1;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The navigation panel: the left pane with the tabs "目録" (contents), "検索"
-// (search) and "字典" (the character dictionary). Its state and rules are LeftFormModel's: the panel builds the
-// contents tree from the model's catalogue, sends the model a command for each
+// (search) and "字典" (the character dictionary). Its state and rules are LeftFormModel's: the
+// panel builds the contents tree from the model's catalogue, sends the model a command for each
 // thing the user does (a tree selection, a search with the tab's controls read
 // into one request, a list page, a result row, a reading step) and paints the
 // PanelUpdate it answers with. Pages to show and reading positions leave the

@@ -117,8 +117,7 @@ std::optional<CharacterEntry> CharacterDictionary::Find(char32_t codePoint,
   entry.simplifiedRadical = (at[5] & kSimplifiedRadicalFlag) != 0;
   entry.residualStrokes = static_cast<int8_t>(at[6]);
   entry.totalStrokes = at[7];
-  std::string_view text(reinterpret_cast<const char*>(text_) + LoadLE32(at + 8),
-                        LoadLE32(at + 12));
+  std::string_view text(reinterpret_cast<const char*>(text_) + LoadLE32(at + 8), LoadLE32(at + 12));
   const auto damaged = [&](std::string problem) -> std::optional<CharacterEntry> {
     if (fault) *fault = {path_, "entry " + std::to_string(low) + ": " + std::move(problem)};
     return std::nullopt;

@@ -55,8 +55,8 @@ enum class DictionaryField : size_t {
   kCantonese,       // Jyutping
   kHangul,          // Korean
   kVietnamese,
-  kTang,            // the Middle Chinese (Tang) reconstruction
-  kDefinition,      // English
+  kTang,        // the Middle Chinese (Tang) reconstruction
+  kDefinition,  // English
 };
 inline constexpr size_t kDictionaryFieldCount = 8;
 

@@ -4,10 +4,10 @@
 // "AKARUI") to kana: on readings in katakana, kun readings in hiragana.
 //
 // Unihan's romanisation is mostly Hepburn with some Kunrei spellings (HU, TI,
-// SI), a few of its own (SHYUU, CHYUU) and no marks: a long vowel is written twice (MYOU, CHUU, OOKII), a
-// doubled consonant is the small っ (KATTE, and TCH), and N before anything
-// but a vowel or Y is ん (KANNUSHI is かんぬし). An apostrophe after N, as in
-// Hepburn's KAN'I, makes it ん before a vowel too.
+// SI), a few of its own (SHYUU, CHYUU) and no marks: a long vowel is written twice (MYOU, CHUU,
+// OOKII), a doubled consonant is the small っ (KATTE, and TCH), and N before anything but a vowel
+// or Y is ん (KANNUSHI is かんぬし). An apostrophe after N, as in Hepburn's KAN'I, makes it ん
+// before a vowel too.
 
 #include <optional>
 #include <string>

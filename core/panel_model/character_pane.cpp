@@ -83,8 +83,8 @@ CharacterCard CharacterPaneModel::Card(char32_t codePoint, const LeftFormModel& 
       const bool counted = std::any_of(card.variants.begin(), card.variants.end(),
                                        [&](const auto& seen) { return seen.codePoint == member; });
       if (counted) continue;  // a member written twice in its line
-      card.variants.push_back(
-          {member, member == codePoint ? card.occurrences.pages : Count(member, false, panel).pages});
+      card.variants.push_back({member, member == codePoint ? card.occurrences.pages
+                                                           : Count(member, false, panel).pages});
     }
     if (!index.VariantTableRefused() && !index.VariantTableMissing())
       card.withVariants = Count(codePoint, true, panel);

@@ -24,11 +24,20 @@ std::string EscapeHtml(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -36,9 +45,12 @@ std::string EscapeHtml(std::string_view text) {
 
 std::u16string TargetName(SearchTarget target) {
   switch (target) {
-    case SearchTarget::kMainText: return u"正文";
-    case SearchTarget::kAnnotations: return u"注釈";
-    default: return u"全文";
+    case SearchTarget::kMainText:
+      return u"正文";
+    case SearchTarget::kAnnotations:
+      return u"注釈";
+    default:
+      return u"全文";
   }
 }
 
@@ -47,8 +59,7 @@ std::string PagesText(int64_t pages) { return ToUtf8(DecimalText(pages)) + " 頁
 }  // namespace
 
 std::string PaneLinkTarget(const PaneLink& link) {
-  return (link.kind == PaneLinkKind::kSearch ? kSearchScheme : kLookUpScheme) +
-         Hex(link.codePoint);
+  return (link.kind == PaneLinkKind::kSearch ? kSearchScheme : kLookUpScheme) + Hex(link.codePoint);
 }
 
 std::optional<PaneLink> ParsePaneLink(std::string_view target) {
@@ -63,7 +74,8 @@ std::optional<PaneLink> ParsePaneLink(std::string_view target) {
     return std::nullopt;
   }
   uint32_t value = 0;
-  const auto [end, error] = std::from_chars(target.data(), target.data() + target.size(), value, 16);
+  const auto [end, error] =
+      std::from_chars(target.data(), target.data() + target.size(), value, 16);
   if (target.empty() || error != std::errc() || end != target.data() + target.size() ||
       value > 0x10FFFF)
     return std::nullopt;
@@ -73,9 +85,9 @@ std::optional<PaneLink> ParsePaneLink(std::string_view target) {
 
 std::vector<std::pair<std::u16string, std::string>> ReadingRows(const CharacterEntry& entry) {
   static constexpr std::pair<const char16_t*, DictionaryField> kRows[] = {
-      {u"音読み", DictionaryField::kJapaneseOn},  {u"訓読み", DictionaryField::kJapaneseKun},
-      {u"ピンイン", DictionaryField::kMandarin},  {u"広東語", DictionaryField::kCantonese},
-      {u"朝鮮語", DictionaryField::kHangul},      {u"ベトナム語", DictionaryField::kVietnamese},
+      {u"音読み", DictionaryField::kJapaneseOn}, {u"訓読み", DictionaryField::kJapaneseKun},
+      {u"ピンイン", DictionaryField::kMandarin}, {u"広東語", DictionaryField::kCantonese},
+      {u"朝鮮語", DictionaryField::kHangul},     {u"ベトナム語", DictionaryField::kVietnamese},
       {u"中古音", DictionaryField::kTang},
   };
   std::vector<std::pair<std::u16string, std::string>> rows;
@@ -129,8 +141,8 @@ std::string CharacterPaneHtml(const CharacterLookup& lookup, std::u16string_view
     if (card.entry) {
       html += "<table cellspacing=\"0\" cellpadding=\"1\">";
       for (const auto& [label, value] : ReadingRows(*card.entry))
-        html += "<tr><td valign=\"top\"><b>" + ToUtf8(label) + "</b>&nbsp;</td><td>" + EscapeHtml(value) +
-                "</td></tr>";
+        html += "<tr><td valign=\"top\"><b>" + ToUtf8(label) + "</b>&nbsp;</td><td>" +
+                EscapeHtml(value) + "</td></tr>";
       html += "</table>";
       if (const std::string& definition = card.entry->Field(DictionaryField::kDefinition);
           !definition.empty())

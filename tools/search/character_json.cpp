@@ -33,9 +33,12 @@ void Count(JsonWriter& json, const OccurrenceCount& count) {
 
 const char* TargetName(SearchTarget target) {
   switch (target) {
-    case SearchTarget::kMainText: return "main";
-    case SearchTarget::kAnnotations: return "annotations";
-    default: return "full";
+    case SearchTarget::kMainText:
+      return "main";
+    case SearchTarget::kAnnotations:
+      return "annotations";
+    default:
+      return "full";
   }
 }
 
@@ -44,8 +47,7 @@ const char* TargetName(SearchTarget target) {
 std::string CharacterJson(const CharacterLookup& lookup, const std::u16string& dictionaryProblem) {
   JsonWriter json;
   json.BeginObject().Key("target").String(TargetName(lookup.target));
-  if (!dictionaryProblem.empty())
-    json.Key("dictionaryProblem").String(ToUtf8(dictionaryProblem));
+  if (!dictionaryProblem.empty()) json.Key("dictionaryProblem").String(ToUtf8(dictionaryProblem));
   json.Key("characters").BeginArray();
   for (const CharacterCard& card : lookup.cards) {
     json.BeginObject()
@@ -68,9 +70,9 @@ std::string CharacterJson(const CharacterLookup& lookup, const std::u16string& d
       }
       if (entry.totalStrokes > 0) json.Key("totalStrokes").Number(int64_t{entry.totalStrokes});
       static constexpr std::pair<const char*, DictionaryField> kReadings[] = {
-          {"on", DictionaryField::kJapaneseOn},        {"kun", DictionaryField::kJapaneseKun},
-          {"mandarin", DictionaryField::kMandarin},    {"cantonese", DictionaryField::kCantonese},
-          {"hangul", DictionaryField::kHangul},        {"vietnamese", DictionaryField::kVietnamese},
+          {"on", DictionaryField::kJapaneseOn},     {"kun", DictionaryField::kJapaneseKun},
+          {"mandarin", DictionaryField::kMandarin}, {"cantonese", DictionaryField::kCantonese},
+          {"hangul", DictionaryField::kHangul},     {"vietnamese", DictionaryField::kVietnamese},
           {"tang", DictionaryField::kTang},
       };
       json.Key("readings").BeginObject();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dictionary/character_dictionary.h"
 #include "core/encoding/codeconverter.h"
 #include "core/io/path.h"
-#include "core/dictionary/character_dictionary.h"
 #include "core/panel_model/character_pane.h"
 #include "core/panel_model/character_pane_text.h"
 #include "core/panel_model/decimal_text.h"

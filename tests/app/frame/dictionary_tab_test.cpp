@@ -71,8 +71,8 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     // It fills its tab and follows the panel's width.
     QCOMPARE(pane->geometry(), QRect(5, 26, Panel()->width() - 10, Panel()->height() - 30));
     const QString text = PaneText();
-    for (const char* part : {"U+4E4B", "音読み", "シ", "ピンイン", "zhī", "全文で 2 頁、2 箇所",
-                             "この字で検索"})
+    for (const char* part :
+         {"U+4E4B", "音読み", "シ", "ピンイン", "zhī", "全文で 2 頁、2 箇所", "この字で検索"})
       QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(part + ("\n" + text)));
     QVERIFY(!Panel()->Tree()->isVisible());
   }
@@ -130,9 +130,9 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     Panel()->SetDictionaryPlaces({empty / "dictionary.qw"});
     Panel()->LookUpCharacters(QStringLiteral("之"));
     const QString text = PaneText();
-    QVERIFY2(text.contains(QStringLiteral("見つかりません")) &&
-                 text.contains(ToQString(empty.path())),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("見つかりません")) && text.contains(ToQString(empty.path())),
+        qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("この字は字典にありません。")));
     QVERIFY(text.contains(QStringLiteral("全文で 2 頁、2 箇所")));
   }

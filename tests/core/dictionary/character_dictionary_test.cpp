@@ -29,7 +29,8 @@ CharacterEntry Entry(char32_t codePoint, uint8_t radical, int residual, int tota
 }
 
 std::vector<CharacterEntry> SmallEntries() {
-  CharacterEntry simplified = Entry(0x7EA2, 120, 3, 6, {"", "", "hóng", "hung4", "", "", "", "red"});
+  CharacterEntry simplified =
+      Entry(0x7EA2, 120, 3, 6, {"", "", "hóng", "hung4", "", "", "", "red"});
   simplified.simplifiedRadical = true;
   return {
       Entry(0x660E, 72, 4, 8,
@@ -68,7 +69,8 @@ TEST(CharacterDictionaryTest, ReadsBackWhatTheWriterWrote) {
   ASSERT_TRUE(dictionary.Open(dir / "dictionary.qw")) << dictionary.Fault().Text();
   EXPECT_EQ(dictionary.EntryCount(), 4u);
   for (const CharacterEntry& entry : SmallEntries())
-    EXPECT_EQ(dictionary.Find(entry.codePoint), entry) << std::hex << static_cast<uint32_t>(entry.codePoint);
+    EXPECT_EQ(dictionary.Find(entry.codePoint), entry)
+        << std::hex << static_cast<uint32_t>(entry.codePoint);
   EXPECT_EQ(dictionary.Radical(120), (RadicalForms{0x7CF8, 0x7E9F}));
   EXPECT_EQ(dictionary.Radical(0), RadicalForms{});
   EXPECT_EQ(dictionary.Radical(215), RadicalForms{});

@@ -135,9 +135,10 @@ TEST_F(CharacterPaneTest, AMissingDictionarySaysWhereItLooked) {
   auto panel = Make();
   CharacterPaneModel pane({program_ / "dictionary.qw", program_ / "share" / "dictionary.qw"});
   EXPECT_FALSE(pane.HasDictionary());
-  EXPECT_EQ(pane.DictionaryProblem(), u"字典ファイル dictionary.qw が見つかりません。探した場所：\n  " +
-                                          Utf8ToUtf16(program_.path().string()) + u"\n  " +
-                                          Utf8ToUtf16((program_ / "share").string()));
+  EXPECT_EQ(pane.DictionaryProblem(),
+            u"字典ファイル dictionary.qw が見つかりません。探した場所：\n  " +
+                Utf8ToUtf16(program_.path().string()) + u"\n  " +
+                Utf8ToUtf16((program_ / "share").string()));
   // The counts are still there.
   const CharacterLookup lookup = pane.LookUp(u"學", *panel);
   ASSERT_EQ(lookup.cards.size(), 1u);
@@ -149,9 +150,9 @@ TEST_F(CharacterPaneTest, ADamagedDictionaryIsNamedWithItsFault) {
   WriteFileBytes(program_ / "dictionary.qw", "QWDICT01 but cut short");
   CharacterPaneModel pane(Places());  // the first place found is the one used
   EXPECT_FALSE(pane.HasDictionary());
-  EXPECT_EQ(pane.DictionaryProblem(),
-            u"字典ファイルを読めません：" + Utf8ToUtf16((program_ / "dictionary.qw").string()) +
-                u": shorter than a dictionary's header");
+  EXPECT_EQ(pane.DictionaryProblem(), u"字典ファイルを読めません：" +
+                                          Utf8ToUtf16((program_ / "dictionary.qw").string()) +
+                                          u": shorter than a dictionary's header");
 }
 
 TEST(PaneCharactersTest, EachCharacterOnceWithoutWhiteSpace) {
@@ -180,8 +181,8 @@ TEST_F(CharacterPaneTest, AtMostTwentyCharactersAreLookedUp) {
 }
 
 TEST(PaneLinkTest, LinksReadBackAndOthersAreRefused) {
-  for (const PaneLink link : {PaneLink{PaneLinkKind::kSearch, 0x660E},
-                              PaneLink{PaneLinkKind::kLookUp, 0x20009}})
+  for (const PaneLink link :
+       {PaneLink{PaneLinkKind::kSearch, 0x660E}, PaneLink{PaneLinkKind::kLookUp, 0x20009}})
     EXPECT_EQ(ParsePaneLink(PaneLinkTarget(link)), link);
   EXPECT_EQ(PaneLinkTarget({PaneLinkKind::kLookUp, 0x5B66}), "qwchar:5B66");
   for (const char* other : {"qwchar:", "qwchar:110000", "qwchar:5B66x", "qwsearch:-1",

@@ -52,8 +52,8 @@ TEST(PanelLayout, TheDictionaryTabFillsItsPageAsTheContentsTreeDoes) {
         {.width = width, .height = 700, .selectedTab = 2, .resultPages = 2, .curResultPage = 1});
     EXPECT_EQ(layout.at(kDictionaryPane).rect, (PanelRect{5, 26, width - 10, 670})) << width;
     EXPECT_EQ(layout.at(kDictionaryPane).visible, true) << width;
-    for (const int id : {kContentsTree, kPromptLabel, kSearchButton, kResultList,
-                         kDistributionView, kPreviousListPage, kListPageCount, kUnusedEdit})
+    for (const int id : {kContentsTree, kPromptLabel, kSearchButton, kResultList, kDistributionView,
+                         kPreviousListPage, kListPageCount, kUnusedEdit})
       EXPECT_EQ(layout.at(id).visible, false) << id;
   }
 }
