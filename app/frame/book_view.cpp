@@ -162,16 +162,17 @@ bool CBookView::eventFilter(QObject* watched, QEvent* event) {
         if (IsPageShown()) ShowPageMenu();
         return true;
       }
-      // The browser selects the word clicked twice, one ideograph, once it
-      // has the click: the look-up follows that.
+      // The character clicked twice, not the word the browser selects: a run
+      // of Chinese text is one word to it. Told once the browser has had the
+      // click, so that the panel takes the focus after it.
       if (event->type() == QEvent::MouseButtonDblClick &&
-          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              if (HasSelection()) emit lookUpRequested(m_browser->SelectedText());
-            },
-            Qt::QueuedConnection);
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && IsPageShown()) {
+        const QString character =
+            m_browser->CharacterAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (!character.isEmpty()) {
+          QMetaObject::invokeMethod(
+              this, [this, character] { emit lookUpRequested(character); }, Qt::QueuedConnection);
+        }
       }
       break;
     case QEvent::ShortcutOverride: {

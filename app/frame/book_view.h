@@ -108,8 +108,7 @@ class CBookView : public QWidget {
   // PageDown or Space at the bottom of the page: the reader reads on.
   void readOnRequested();
   // The characters of `selection` are to be looked up in the dictionary: the
-  // menu's "字典で調べる", or a double click, which selects the character
-  // clicked.
+  // selection, by the menu's "字典で調べる", or the character double-clicked.
   void lookUpRequested(const QString& selection);
 
  protected:

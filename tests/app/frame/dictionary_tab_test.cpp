@@ -93,17 +93,49 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     QVERIFY(text.contains(QStringLiteral("全文で 3 頁、4 箇所")));  // 不
   }
 
+  // Each character of the run 學而時習之, its first and last among them, on
+  // either half of it.
+  void aDoubleClickLooksUpTheCharacterClicked_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("codePoint");
+    QTest::addColumn<double>("across");  // where in the character's width
+    for (const auto& [character, codePoint] :
+         {std::pair{"學", "U+5B78"}, std::pair{"時", "U+6642"}, std::pair{"之", "U+4E4B"}}) {
+      for (const double across : {0.25, 0.75}) {
+        QTest::addRow("%s at %.2f", codePoint, across)
+            << QString::fromUtf8(character) << QString::fromLatin1(codePoint) << across;
+      }
+    }
+  }
   void aDoubleClickLooksUpTheCharacterClicked() {
+    QFETCH(QString, character);
+    QFETCH(QString, codePoint);
+    QFETCH(double, across);
     QVERIFY(StartOnFirstPage());
-    QTextCursor at = Page()->document()->find(QStringLiteral("習"));
-    at.clearSelection();
-    at.movePosition(QTextCursor::Left);
-    const QRect before = Page()->cursorRect(at);
-    // Inside the character after the cursor's place.
-    const QPoint inside(before.right() + 4, before.center().y());
+    const QTextCursor found = Page()->document()->find(character);
+    QTextCursor before = found;
+    before.setPosition(found.selectionStart());
+    QTextCursor after = found;
+    after.setPosition(found.selectionEnd());
+    const int left = Page()->cursorRect(before).left();
+    const int right = Page()->cursorRect(after).left();
+    const QPoint inside(left + static_cast<int>((right - left) * across),
+                        Page()->cursorRect(before).center().y());
     QTest::mouseDClick(Page()->viewport(), Qt::LeftButton, {}, inside);
     QTRY_COMPARE(Panel()->Tabs()->currentIndex(), kDictionaryTabIndex);
-    QVERIFY2(PaneText().contains(QStringLiteral("U+7FD2")), qPrintable(PaneText()));
+    // That character alone, not the run of text the browser selects.
+    const QString text = PaneText();
+    QCOMPARE(text.count(QStringLiteral("U+")), 1);
+    QVERIFY2(text.contains(codePoint), qPrintable(text));
+  }
+
+  void aDoubleClickWhereNoTextStandsLooksNothingUp() {
+    QVERIFY(StartOnFirstPage());
+    const QRect view = Page()->viewport()->rect();
+    QTest::mouseDClick(Page()->viewport(), Qt::LeftButton, {},
+                       QPoint(view.right() - 5, view.bottom() - 5));
+    QTest::qWait(50);
+    QCOMPARE(Panel()->Tabs()->currentIndex(), kContentsTabIndex);
   }
 
   void itsLinksLookUpAndSearch() {
