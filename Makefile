@@ -5,11 +5,15 @@
 
 # The icon's pictures and the manual pages are made at build time (rsvg-convert,
 # help2man); the install test validates the desktop entry and the metadata; the
-# print test reads a printed PDF back with pdftotext (poppler-utils).
+# print test reads a printed PDF back with pdftotext (poppler-utils). The
+# character dictionary is made at build time from the Unihan database of
+# unicode-data, which ships it compressed with bzip2; its pane shows
+# characters of the CJK extensions, which fonts-noto-cjk lacks, in
+# fonts-hanazono.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev \
                   libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev \
                   fonts-noto-cjk xvfb xauth librsvg2-bin help2man desktop-file-utils appstream \
-                  poppler-utils
+                  poppler-utils unicode-data bzip2 fonts-hanazono
 # The sample collection: Unihan variants, OpenCC's tables and its dump tool.
 # npm comes with Node.js where Node.js is installed from elsewhere, so it is
 # installed only when missing.

@@ -27,7 +27,8 @@ namespace {
 
 // A result page of `characters` characters of text, a third of them in notes.
 QByteArray AnnotatedPage(int characters) {
-  static const char16_t kLine[] = u"天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽";
+  static const char16_t kLine[] =
+      u"天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽";
   const QString line = QString::fromUtf16(kLine);
   QString text = QStringLiteral("<h4>千字文</h4><p>");
   int written = 0;
@@ -42,7 +43,8 @@ QByteArray AnnotatedPage(int characters) {
   text += QStringLiteral("</p>");
   return (QStringLiteral("<html><head><title>千字文 1 2</title></head><body><TABLE><tr><TD "
                          "width=80>") +
-          text + QStringLiteral("</TD><TD width=450>千字文<br>卷一<br>2</TD></tr></table></body></html>"))
+          text +
+          QStringLiteral("</TD><TD width=450>千字文<br>卷一<br>2</TD></tr></table></body></html>"))
       .toUtf8();
 }
 
@@ -71,8 +73,7 @@ void BM_VerticalLayout(benchmark::State& state) {
   size_t columns = 0;
   for (auto _ : state) {
     const auto document = quillwen::vertical::ReadVerticalDocument(Page().toStdString());
-    const auto layout =
-        LayOutVerticalPage(document, quillwen::kStandardTextSize, 560, device);
+    const auto layout = LayOutVerticalPage(document, quillwen::kStandardTextSize, 560, device);
     columns = layout.columns.size();
     benchmark::DoNotOptimize(layout.placed.data());
   }
@@ -95,8 +96,12 @@ void BM_Show(benchmark::State& state) {
     control.Widget()->render(&image);
   }
 }
-BENCHMARK_TEMPLATE(BM_Show, VerticalBrowserControl)->Name("BM_Show/vertical")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Show, TextBrowserControl)->Name("BM_Show/horizontal")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Show, VerticalBrowserControl)
+    ->Name("BM_Show/vertical")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Show, TextBrowserControl)
+    ->Name("BM_Show/horizontal")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExportVolume(benchmark::State& state, bool vertical) {
   const std::vector<QByteArray> pages(60, Page());
@@ -110,8 +115,12 @@ void BM_ExportVolume(benchmark::State& state, bool vertical) {
   }
   state.counters["bytes"] = static_cast<double>(QFile(pdf).size());
 }
-BENCHMARK_CAPTURE(BM_ExportVolume, vertical_60_pages, true)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ExportVolume, horizontal_60_pages, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportVolume, vertical_60_pages, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportVolume, horizontal_60_pages, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

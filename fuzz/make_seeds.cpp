@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/dictionary/character_dictionary.h"
 #include "core/search/character_id.h"
 #include "core/search/index.h"
 #include "core/store/catalogue_format.h"
 #include "core/store/collection_manifest.h"
 #include "core/store/page_characters.h"
 #include "core/store/volume_store_format.h"
+#include "core/writer/character_dictionary_writer.h"
 #include "core/writer/manifest_writer.h"
 #include "core/writer/pair_index_from_lists.h"
 #include "fuzz/fuzz_input.h"
@@ -92,6 +95,41 @@ int main(int argc, char** argv) {
     return 1;
   }
   WriteSeed(out / "manifest", "manifest", ReadWhole(folder / kManifestFileName));
+
+  {
+    // Three entries as the build writes them: one with every field, one with
+    // a simplified radical, one without text.
+    std::vector<CharacterEntry> entries(3);
+    entries[0].codePoint = U'明';
+    entries[0].radical = 72;
+    entries[0].residualStrokes = 4;
+    entries[0].totalStrokes = 8;
+    entries[0].fields = {"メイ ミョウ", "あかるい", "míng",   "ming4",
+                         "명",          "minh",     "*miæng", "bright, light, brilliant; clear"};
+    entries[1].codePoint = U'红';
+    entries[1].radical = 120;
+    entries[1].simplifiedRadical = true;
+    entries[1].residualStrokes = 3;
+    entries[1].totalStrokes = 6;
+    entries[1].Field(DictionaryField::kDefinition) = "red";
+    entries[2].codePoint = 0x20009;
+    entries[2].radical = 1;
+    entries[2].residualStrokes = -1;
+    std::array<RadicalForms, kRadicalCount> radicals{};
+    radicals[71] = {U'日', 0};
+    radicals[119] = {U'糸', U'纟'};
+    std::string error;
+    const std::optional<std::string> dictionary =
+        FormatCharacterDictionary(entries, radicals, error);
+    if (!dictionary) {
+      std::fprintf(stderr, "cannot write the seed dictionary: %s\n", error.c_str());
+      return 1;
+    }
+    std::string seed;
+    fuzz::AppendNumber(seed, U'明');
+    fuzz::AppendField(seed, "MYOU KAN'I KATTE SHYUU");
+    WriteSeed(out / "character_dictionary", "dictionary", seed + *dictionary);
+  }
 
   std::string table;
   fuzz::AppendField(table, "學而 時習之 說乎");

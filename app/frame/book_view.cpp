@@ -209,6 +209,18 @@ bool CBookView::eventFilter(QObject* watched, QEvent* event) {
         if (IsPageShown()) ShowPageMenu();
         return true;
       }
+      // The character clicked twice, not the word the browser selects: a run
+      // of Chinese text is one word to it. Told once the browser has had the
+      // click, so that the panel takes the focus after it.
+      if (event->type() == QEvent::MouseButtonDblClick &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && IsPageShown()) {
+        const QString character =
+            m_browser->CharacterAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (!character.isEmpty()) {
+          QMetaObject::invokeMethod(
+              this, [this, character] { emit lookUpRequested(character); }, Qt::QueuedConnection);
+        }
+      }
       break;
     case QEvent::ShortcutOverride: {
       // The view's own Ctrl keys come to it as key presses, before any
@@ -257,9 +269,12 @@ bool CBookView::ShowPageMenu() {
   selectAll->setData(ID_SELECT_ALL_TEXT);
   QAction* cited = menu.addAction(ToQString(kCopyCitedMenuText));
   cited->setData(ID_COPY_CITED_TEXT);
+  QAction* lookUp = menu.addAction(ToQString(kLookUpMenuText));
+  lookUp->setData(ID_LOOK_UP_TEXT);
   copy->setEnabled(IsPageShown());
   selectAll->setEnabled(IsPageShown());
   cited->setEnabled(CanCopyCited());
+  lookUp->setEnabled(HasSelection());
   // The commands come straight back to this view, not through the main window.
   QAction* chosen = m_runMenu(menu, at);
   if (chosen == copy && IsPageShown())
@@ -268,6 +283,8 @@ bool CBookView::ShowPageMenu() {
     SelectAllText();
   else if (chosen == cited && CanCopyCited())
     CopyCited();
+  else if (chosen == lookUp && HasSelection())
+    emit lookUpRequested(m_browser->SelectedText());
   return true;
 }
 

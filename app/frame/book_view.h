@@ -26,9 +26,11 @@ class QPrinter;
 inline constexpr int ID_COPY_LIMITED = 32771;
 inline constexpr int ID_SELECT_ALL_TEXT = 32772;
 inline constexpr int ID_COPY_CITED_TEXT = 32773;
+inline constexpr int ID_LOOK_UP_TEXT = 32775;
 inline constexpr char16_t kCopyLimitedMenuText[] = u"コピー(300字以内に制限しています。)";
 inline constexpr char16_t kSelectAllMenuText[] = u"すべて選択。";
 inline constexpr char16_t kCopyCitedMenuText[] = u"出典付きでコピー";
+inline constexpr char16_t kLookUpMenuText[] = u"字典で調べる";
 inline constexpr char16_t kPrintFailedMessage[] = u"印刷できませんでした。";
 // Where the text size is remembered.
 inline constexpr char kPageViewSection[] = "PageView";
@@ -76,6 +78,7 @@ class CBookView : public QWidget {
   bool CopyCited();
   // A page is shown and part of it is selected.
   bool CanCopyCited() const;
+  bool HasSelection() const { return CanCopyCited(); }
   void SelectAllText();
   // Both print commands ask with the print dialog, then print; a page that
   // could not be printed is reported. False when nothing was printed.
@@ -116,6 +119,9 @@ class CBookView : public QWidget {
   void statusMessage(const QString& text);
   // PageDown or Space at the bottom of the page: the reader reads on.
   void readOnRequested();
+  // The characters of `selection` are to be looked up in the dictionary: the
+  // selection, by the menu's "字典で調べる", or the character double-clicked.
+  void lookUpRequested(const QString& selection);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

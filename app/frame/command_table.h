@@ -20,8 +20,9 @@ inline constexpr int ID_VIEW_ZOOM_IN = 32809;       // 拡大
 inline constexpr int ID_VIEW_ZOOM_OUT = 32810;      // 縮小
 inline constexpr int ID_VIEW_ZOOM_RESET = 32811;    // 標準の大きさ
 inline constexpr int ID_EDIT_FIND_IN_PAGE = 32812;  // 頁内検索
-inline constexpr int ID_VIEW_VERTICAL = 32813;      // 縦書き
-inline constexpr int ID_FILE_EXPORT_PDF = 32814;    // PDFに書き出す…
+inline constexpr int ID_EDIT_LOOK_UP = 32813;       // 字典で調べる
+inline constexpr int ID_VIEW_VERTICAL = 32814;      // 縦書き
+inline constexpr int ID_FILE_EXPORT_PDF = 32815;    // PDFに書き出す…
 inline constexpr int ID_EDIT_SELECT_ALL_PAGE = 32778;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
@@ -66,7 +67,7 @@ inline constexpr std::array<std::u16string_view, 5> kMenuTitles = {
 // In menu order.
 // A menu text's part after a tab shows in the menu's key column: the keys
 // typed in the page view, which are no accelerators of the window.
-inline constexpr std::array<MenuCommand, 26> kMenuCommands = {{
+inline constexpr std::array<MenuCommand, 27> kMenuCommands = {{
     {ID_FILE_SAVE_RESULT, 0, u"結果を保存…", u"検索結果をCSVファイルに保存\n結果を保存", 0, true},
     {ID_FILE_PRINT_SETUP_PAGE, 0, u"印刷設定(&S)", u"", 0, false},
     {ID_FILE_PRINT_PAGE, 0, u"印刷(&P)", u"印刷\n印刷", 3, false},
@@ -77,6 +78,8 @@ inline constexpr std::array<MenuCommand, 26> kMenuCommands = {{
      false},
     {ID_EDIT_COPY_CITED, 1, u"出典付きでコピー",
      u"選択された本文を出典の行と共にクリップボードにコピー\n出典付きでコピー", 0, false},
+    {ID_EDIT_LOOK_UP, 1, u"字典で調べる",
+     u"選択された字を字典で調べ、その読み、意味、異体字と出現数を示す\n字典で調べる", 0, false},
     {ID_EDIT_SELECT_ALL_PAGE, 1, u"すべて選択(&Q)", u"すべて選択\nすべて選択", 1, false},
     {ID_EDIT_FIND_IN_PAGE, 1, u"頁内検索", u"表示中の頁の中で文字列を探す\n頁内検索", 0, false},
     {ID_VIEW_TOOLBAR, 2, u"ツールバー(&T)", u"ツールバーの表示と非表示\nツールバー", 0, false},
@@ -126,7 +129,7 @@ struct Accelerator {
   std::string_view keys;
   int id;
 };
-inline constexpr std::array<Accelerator, 24> kAccelerators = {{
+inline constexpr std::array<Accelerator, 25> kAccelerators = {{
     {"Ctrl+C", ID_EDIT_COPY},
     {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},
@@ -146,6 +149,7 @@ inline constexpr std::array<Accelerator, 24> kAccelerators = {{
     {"Alt+Left", ID_GO_BACK},
     {"Alt+Right", ID_GO_FORWARD},
     {"F4", ID_EDIT_FIND_IN_PAGE},
+    {"Ctrl+D", ID_EDIT_LOOK_UP},
     {"Ctrl+T", ID_VIEW_VERTICAL},
     // Turning pages and volumes from the keyboard, wherever the focus is.
     {"Ctrl+PgUp", ID_PREVIOUS_PAGE},

@@ -145,6 +145,9 @@ bool MainFrameCommands::IsAvailable(int id) const {
       return PageShown();
     case ID_EDIT_COPY_CITED:
       return m_frame.m_pBookView != nullptr && m_frame.m_pBookView->CanCopyCited();
+    case ID_EDIT_LOOK_UP:
+      return m_frame.m_pBookView != nullptr && m_frame.m_pLeftForm != nullptr &&
+             m_frame.m_pBookView->HasSelection();
     case ID_EDIT_FIND_IN_PAGE:
       return PageShown();
     case ID_VIEW_ZOOM_IN:
@@ -233,6 +236,9 @@ bool MainFrameCommands::Run(int id) {
       break;
     case ID_EDIT_COPY_CITED:
       view.CopyCited();
+      break;
+    case ID_EDIT_LOOK_UP:
+      m_frame.m_pLeftForm->LookUpCharacters(view.Browser().SelectedText());
       break;
     case ID_EDIT_FIND_IN_PAGE:
       view.OpenFindBar();

@@ -47,6 +47,8 @@ bool CMainFrame::Create() {
   connect(m_pBookView, &CBookView::statusMessage, this, [this](const QString& text) {
     statusBar()->showMessage(text, kStatusMessageMilliseconds);
   });
+  // A character asked about in the page opens the panel's 字典 tab.
+  connect(m_pBookView, &CBookView::lookUpRequested, m_pLeftForm, &CLeftForm::LookUpCharacters);
   // A result page brings new hits: F3 must work at once, not after the next idle update.
   connect(m_pLeftForm, &CLeftForm::pageToShow, m_commands, &MainFrameCommands::UpdateCommandUI);
 

@@ -22,6 +22,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/panel/book_pictures.h"
+#include "app/panel/character_pane_view.h"
 #include "app/panel/contents_tree.h"
 #include "app/panel/distribution_view.h"
 #include "app/panel/html_ctrl.h"
@@ -58,6 +59,7 @@ CLeftForm::CLeftForm(const quillwen::LeftFormModel::Environment& environment, QW
   m_wndRange->setPalette(red);
   m_wndRange->hide();
   CreateSearchTab();
+  CreateDictionaryTab();
   connect(m_wndTab, &QTabWidget::currentChanged, this, [this] {
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = focus != nullptr && isAncestorOf(focus) && !m_wndTab->isAncestorOf(focus);
@@ -294,15 +296,18 @@ QWidget* CLeftForm::DefaultFocusControl() const {
     if (!fields.isEmpty() && CanTakeFocus(fields.front())) return fields.front();
     return CanTakeFocus(m_wndSearch) ? m_wndSearch : nullptr;
   }
+  if (m_wndTab->currentIndex() == kDictionaryTabIndex)
+    return CanTakeFocus(m_wndDictionary) ? m_wndDictionary : nullptr;
   return CanTakeFocus(m_wndTree) ? m_wndTree : nullptr;
 }
 
 CLeftForm::~CLeftForm() = default;
 
 void CLeftForm::OnInitialUpdate() {
-  // "検索" first, then "目録" in front of it: tab 0 is the contents.
+  // "検索" first, then "目録" in front of it: tab 0 is the contents; "字典" last.
   m_wndTab->insertTab(0, new QWidget, ToQString(kSearchTabText));
   m_wndTab->insertTab(0, new QWidget, ToQString(kContentsTabText));
+  m_wndTab->addTab(new QWidget, ToQString(kDictionaryTabText));
   m_wndTab->setCurrentIndex(0);
   m_model->InitialUpdate();
   m_wndRange->setText(ToQString(m_model->RangeLabel()));
@@ -442,7 +447,8 @@ void CLeftForm::LayoutPanel() {
   quillwen::PanelLayoutInput input;
   input.width = width();
   input.height = height();
-  input.selectedTab = m_wndTab->currentIndex() == 1 ? 1 : 0;
+  const int tab = m_wndTab->currentIndex();
+  input.selectedTab = tab == kSearchTabIndex || tab == kDictionaryTabIndex ? tab : 0;
   if (m_model) {
     input.resultPages = m_model->Paging().m_nResultPages;
     input.curResultPage = m_model->Paging().m_nCurResultPage;

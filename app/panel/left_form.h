@@ -1,8 +1,8 @@
 #pragma once
 
-// The navigation panel: the left pane with the tabs "目録" (contents) and "検索"
-// (search). Its state and rules are LeftFormModel's: the panel builds the
-// contents tree from the model's catalogue, sends the model a command for each
+// The navigation panel: the left pane with the tabs "目録" (contents), "検索"
+// (search) and "字典" (the character dictionary). Its state and rules are LeftFormModel's: the
+// panel builds the contents tree from the model's catalogue, sends the model a command for each
 // thing the user does (a tree selection, a search with the tab's controls read
 // into one request, a list page, a result row, a reading step) and paints the
 // PanelUpdate it answers with. Pages to show and reading positions leave the
@@ -10,13 +10,17 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "core/panel_model/character_pane.h"
 #include "core/panel_model/left_form_model.h"
 #include "core/panel_model/search_history.h"
 
+class CCharacterPaneView;
 class CHtmlCtrl;
 class DistributionView;
 class QFutureWatcherBase;
@@ -36,6 +40,10 @@ class QTreeWidgetItem;
 
 inline constexpr char16_t kContentsTabText[] = u"目録";
 inline constexpr char16_t kSearchTabText[] = u"検索";
+inline constexpr char16_t kDictionaryTabText[] = u"字典";
+inline constexpr int kContentsTabIndex = 0;
+inline constexpr int kSearchTabIndex = 1;
+inline constexpr int kDictionaryTabIndex = 2;
 
 // Where the settings store keeps the result list's view ("頁" or "文脈") between
 // runs, and its two values.
@@ -128,6 +136,21 @@ class CLeftForm : public QWidget {
   // Saves the result as the list shows it (its view and order) as CSV into
   // `path`. False with `error` set when it could not be written.
   bool SaveResultCsv(const QString& path, QString& error);
+  // The 字典 tab with the characters of `selection` (at most 20), looked up and
+  // counted in the whole collection; nothing happens for a selection of white
+  // space alone.
+  void LookUpCharacters(const QString& selection);
+  // "この字で検索": the keyword field takes the character, the range becomes
+  // the whole collection, whose pages the 字典 tab counted, and the search tab
+  // searches it as its other controls stand.
+  void SearchCharacter(char32_t codePoint);
+  CCharacterPaneView* DictionaryPane() const { return m_wndDictionary; }
+  // Where the 字典 tab looks for the dictionary, before its first look-up
+  // (tests); beside the program and in its shared files otherwise.
+  void SetDictionaryPlaces(std::vector<std::filesystem::path> places) {
+    m_dictionaryPlaces = std::move(places);
+  }
+
   // "出典：…" for the page the page view shows; nothing before a page was shown.
   std::optional<QString> CitationOfShownPage(int headingsAbove = 0) const;
 
@@ -155,6 +178,7 @@ class CLeftForm : public QWidget {
   // panel's size and tab, and sets the main window's caption.
   void LayoutPanel();
   void CreateSearchTab();
+  void CreateDictionaryTab();
   // Enter in the panel: typed into the keyword field it always searches;
   // elsewhere the page edit takes it while there is more than one list page,
   // the search otherwise.
@@ -200,6 +224,10 @@ class CLeftForm : public QWidget {
   CToolTipResourceButton* m_wndNext = nullptr;
   QLineEdit* m_wndPageEdit = nullptr;
   QLabel* m_wndPageCount = nullptr;
+  CCharacterPaneView* m_wndDictionary = nullptr;
+  // Made at the first look-up.
+  std::unique_ptr<quillwen::CharacterPaneModel> m_characterPane;
+  std::vector<std::filesystem::path> m_dictionaryPlaces;
   // The Enter key press being dispatched, so that its way up through the
   // parents acts once only.
   const QEvent* m_pEnterEvent = nullptr;

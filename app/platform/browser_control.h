@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QPoint;
 class QPrinter;
 class QWidget;
 
@@ -55,6 +56,9 @@ class BrowserControl {
   // (or of the caret), the one it starts in included: which heading a cited
   // text stands under.
   virtual int HeadingsAboveSelection() const = 0;
+  // The character of the document shown at `globalPosition` on the screen (a
+  // surrogate pair is one); empty where no text stands.
+  virtual QString CharacterAt(const QPoint& globalPosition) const = 0;
 
   virtual void Execute(BrowserCommand command, BrowserCommandOption option,
                        const std::optional<QString>& argument = std::nullopt) = 0;

@@ -67,8 +67,8 @@ bool WritePagesPdf(const QString& file, const std::vector<QByteArray>& documents
     if (vertical) {
       const QString text = Decode(bytes);
       PrintVerticalDocument(painter, printer,
-                            quillwen::vertical::ReadVerticalDocument(text.toStdString()),
-                            pointSize, firstSheet);
+                            quillwen::vertical::ReadVerticalDocument(text.toStdString()), pointSize,
+                            firstSheet);
     } else {
       PrintHorizontalDocument(painter, printer, bytes, pointSize, firstSheet);
     }

@@ -44,6 +44,7 @@ class TextBrowserControl : public BrowserControl {
   QVector<DocumentElement> DocumentElements() const override;
   QString SelectedText() const override;
   int HeadingsAboveSelection() const override;
+  QString CharacterAt(const QPoint& globalPosition) const override;
   void Execute(BrowserCommand command, BrowserCommandOption option,
                const std::optional<QString>& argument = std::nullopt) override;
   bool QueryCommandEnabled(BrowserCommandQuery query) const override;

@@ -223,6 +223,14 @@ QString VerticalPageArea::SelectedText() const {
   return ToQString(document_.Text(from, to));
 }
 
+QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
+  const QPointF at = ToLayout(point);
+  for (const PlacedUnit& placed : layout_.placed) {
+    if (placed.cell.Contains(at.x(), at.y())) return ToQString(document_.units[placed.unit].text);
+  }
+  return {};
+}
+
 int VerticalPageArea::HeadingsAboveSelection() const {
   const size_t start = Selection().first;
   int headings = 0;
@@ -359,6 +367,10 @@ void VerticalBrowserControl::Show(const QByteArray& bytes, const QString& file,
 QVector<DocumentElement> VerticalBrowserControl::DocumentElements() const { return {}; }
 
 QString VerticalBrowserControl::SelectedText() const { return area_->SelectedText(); }
+
+QString VerticalBrowserControl::CharacterAt(const QPoint& globalPosition) const {
+  return area_->UnitTextAt(area_->viewport()->mapFromGlobal(globalPosition));
+}
 
 int VerticalBrowserControl::HeadingsAboveSelection() const {
   return area_->HeadingsAboveSelection();

@@ -50,8 +50,8 @@ std::optional<std::vector<std::string>> LeftFormModel::VolumeDocuments(
   const int from = first == 0 ? firstPage : first;
   const int to = last == 0 ? lastPage : last;
   if (from < firstPage || to > lastPage || from > to)
-    return fail(u"この巻の頁は" + DecimalText(firstPage) + u"から" +
-                DecimalText(lastPage) + u"までです。");
+    return fail(u"この巻の頁は" + DecimalText(firstPage) + u"から" + DecimalText(lastPage) +
+                u"までです。");
   std::vector<std::string> documents;
   for (int page = from; page <= to; ++page) {
     std::string html;

@@ -53,8 +53,12 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
   layout[kTabControl].rect = PanelRect{0, 0, W - 1, H - 1};
   layout[kUnusedEdit].visible = false;
 
+  // The contents tree and the dictionary's document fill their tabs alike.
+  const PanelRect tabPage{5, 26, W - 10, H - 30};
   if (in.selectedTab != 1) {
-    layout[kContentsTree] = {PanelRect{5, 26, W - 10, H - 30}, true, false};
+    const bool dictionary = in.selectedTab == 2;
+    layout[kContentsTree] = {tabPage, !dictionary, false};
+    layout[kDictionaryPane] = {tabPage, dictionary, false};
     for (const FixedRow& row : kSearchTabRows) layout[row.id].visible = false;
     for (const int id : kPagingRow) layout[id].visible = false;
     layout[kResultList].visible = false;
@@ -63,6 +67,7 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
   }
 
   layout[kContentsTree].visible = false;
+  layout[kDictionaryPane].visible = false;
   for (const FixedRow& row : kSearchTabRows) {
     layout[row.id] = {PanelRect{FromRight(row.x, W), row.y, FromRight(row.width, W), row.height},
                       true, false};

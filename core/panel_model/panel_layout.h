@@ -41,6 +41,7 @@ enum PanelControlId : int {
   kListPageEdit = 1058,
   kListPageCount = 1059,
   kUnusedEdit = 1001,
+  kDictionaryPane = 1080,  // the 字典 tab's document
 };
 
 struct PanelRect {
@@ -61,7 +62,7 @@ struct ControlPlacement {
 struct PanelLayoutInput {
   int width = 0;               // W
   int height = 0;              // H
-  int selectedTab = 0;         // 0 contents, 1 search
+  int selectedTab = 0;         // 0 contents, 1 search, 2 dictionary
   int resultPages = 0;         // m_nResultPages
   int curResultPage = 0;       // m_nCurResultPage
   int pagerButtonWidth = 32;   // w: the previous button's client width

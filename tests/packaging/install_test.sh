@@ -34,6 +34,7 @@ expected=(
   share/man/man1/quillwen-search.1.gz
   share/man/man1/quillwen.1.gz
   share/metainfo/$id.metainfo.xml
+  share/quillwen/dictionary.qw
   share/quillwen/help.html
 )
 sizes=(16 22 24 32 48 64 128 256)
@@ -46,7 +47,8 @@ wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 for program in quillwen quillwen-build quillwen-search; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
-for file in share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/quillwen/help.html; do
+for file in share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/quillwen/help.html \
+  share/quillwen/dictionary.qw; do
   [[ $(stat -c %a "$prefix/$file") == 644 ]] || fail "$file is not readable by everyone (mode 644)"
 done
 
@@ -105,6 +107,11 @@ search() {
 found=$(search 時習 2>"$scratch/search.err") || fail "the installed quillwen-search failed: $(cat "$scratch/search.err")"
 [[ $found == $'全部で 1 頁で、1 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n経部\t論語\t學而\t1\t1' ]] ||
   fail "quillwen-search found: $found"
+
+# The installed dictionary, found among the shared files.
+entry=$(search --char 學 2>"$scratch/search.err") &&
+  grep -qx $'音読み\tガク' <<<"$entry" && grep -qx $'出現\t全文で 1 頁、2 箇所' <<<"$entry" ||
+  fail "the installed quillwen-search --char 學 said: $entry $(cat "$scratch/search.err")"
 
 mv "$data_home/quillwen" "$data_home/elsewhere"
 if search 時習 >/dev/null 2>"$scratch/search.err"; then

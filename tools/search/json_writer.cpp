@@ -62,6 +62,13 @@ JsonWriter& JsonWriter::String(std::string_view utf8) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Bool(bool value) {
+  Separate();
+  text_ += value ? "true" : "false";
+  needComma_ = true;
+  return *this;
+}
+
 JsonWriter& JsonWriter::Number(int64_t value) {
   Separate();
   text_ += std::to_string(value);

@@ -21,6 +21,7 @@ class JsonWriter {
   // line may carry any bytes) is written as U+FFFD, escaped: the output stays
   // valid JSON.
   JsonWriter& String(std::string_view utf8);
+  JsonWriter& Bool(bool value);
   JsonWriter& Number(int64_t value);
   JsonWriter& Number(double value);
 

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/dictionary/character_dictionary.h"
 #include "core/encoding/codeconverter.h"
 #include "core/io/path.h"
+#include "core/panel_model/character_pane.h"
+#include "core/panel_model/character_pane_text.h"
 #include "core/panel_model/decimal_text.h"
 #include "core/panel_model/search_notes.h"
 #include "core/search/query.h"
 #include "core/store/collection_location.h"
+#include "tools/search/character_json.h"
 #include "tools/search/json_writer.h"
 #include "tools/search/search_session.h"
 
@@ -130,6 +134,22 @@ int main(int argc, char** argv) {
         return kExitMessage;
       }
       std::cout << document;
+      break;
+    }
+    case ToolMode::kCharacter: {
+      if (options.words.empty()) return Usage("--char takes CHARACTERS");
+      std::string characters;
+      for (const std::string& word : options.words) characters += word;
+      session.ChooseTarget(options.target);
+      const quillwen::CharacterPaneModel pane(
+          quillwen::CharacterDictionaryPlaces(quillwen::io::ExecutableFolder()));
+      const quillwen::CharacterLookup lookup =
+          pane.LookUp(quillwen::Utf8ToUtf16(characters), model);
+      if (lookup.cards.empty()) return Usage("--char takes CHARACTERS, not white space");
+      const std::u16string problem = pane.DictionaryProblem();
+      std::cout << (options.json ? CharacterJson(lookup, problem)
+                                 : quillwen::CharacterPaneText(lookup));
+      if (!problem.empty()) messages.ShowMessage(problem);
       break;
     }
     case ToolMode::kBatch:

@@ -39,6 +39,7 @@ const char kSearchToolHelp[] =
     "  or:   quillwen-search [OPTIONS] --render ENTRY KEYWORDS...\n"
     "  or:   quillwen-search [--data DIR] --show RECORD [PAGE]\n"
     "  or:   quillwen-search [--data DIR] --tree\n"
+    "  or:   quillwen-search [OPTIONS] --char CHARACTERS\n"
     "\n"
     "Searches a Quillwen collection as the reader's search tab does and prints the\n"
     "summary line and the rows of one list page (category, book, volume, page within\n"
@@ -78,6 +79,11 @@ const char kSearchToolHelp[] =
     "                       every hit marked and anchored to standard output\n"
     "  --show RECORD [PAGE] write a stored page of a volume (default: its first page)\n"
     "  --tree               print the contents tree with record numbers\n"
+    "  --char CHARACTERS    the character dictionary's entry of each character (at\n"
+    "                       most 20): code point, radical and strokes, readings,\n"
+    "                       definition, the members of its variant group with their\n"
+    "                       pages, and its pages and places in the whole collection\n"
+    "                       (in the --target part; with --json as JSON)\n"
     "  --help               show this text\n"
     "\n"
     "Collection:\n"
@@ -193,7 +199,7 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
       }
     } else if (arg == "--data" || arg == "--json" || arg == "--csv" || arg == "--hits" ||
                arg == "--facets" || arg == "--batch" || arg == "--render" || arg == "--show" ||
-               arg == "--tree" || arg == "--help") {
+               arg == "--tree" || arg == "--char" || arg == "--help") {
       if (!commandLineOnly()) return false;
       if (arg == "--data") {
         if (!value(text)) return false;
@@ -211,6 +217,7 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
                        : arg == "--render" ? ToolMode::kRender
                        : arg == "--show"   ? ToolMode::kShow
                        : arg == "--tree"   ? ToolMode::kTree
+                       : arg == "--char"   ? ToolMode::kCharacter
                                            : ToolMode::kHelp;
       }
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {

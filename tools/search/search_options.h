@@ -13,7 +13,7 @@
 
 namespace quillwen::tools {
 
-enum class ToolMode { kSearch, kBatch, kRender, kShow, kTree, kHelp };
+enum class ToolMode { kSearch, kBatch, kRender, kShow, kTree, kCharacter, kHelp };
 // --sort: reading, page and places order page rows, reading, left, hit and right
 // hit rows.
 enum class SortChoice { kReading, kPage, kPlaces, kLeft, kHit, kRight };
@@ -35,7 +35,7 @@ struct SearchOptions {
   DistributionMeasure facetMeasure = DistributionMeasure::kPlaces;
   SortChoice sort = SortChoice::kReading;
   size_t contextChars = kDefaultContextChars;
-  std::vector<std::string> words;     // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]
+  std::vector<std::string> words;  // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]; or CHARACTERS
   std::vector<std::string> excluded;  // --not TERM, each searched as "-TERM"
 };
 

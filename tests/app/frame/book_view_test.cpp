@@ -392,7 +392,8 @@ class BookViewTest : public QObject {
     // Copying with the citation needs a selection.
     const QStringList expected{QString::fromUtf16(kCopyLimitedMenuText),
                                QString::fromUtf16(kSelectAllMenuText),
-                               QString::fromUtf16(kCopyCitedMenuText) + " (disabled)"};
+                               QString::fromUtf16(kCopyCitedMenuText) + " (disabled)",
+                               QString::fromUtf16(kLookUpMenuText) + " (disabled)"};
     QTest::mousePress(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QCOMPARE(menusShown_, QList<QStringList>{expected});
     QTest::mouseRelease(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
@@ -402,7 +403,9 @@ class BookViewTest : public QObject {
     QCOMPARE(menusShown_.last(), expected);
     view_->SelectAllText();
     QTest::mousePress(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    QCOMPARE(menusShown_.last().last(), QString::fromUtf16(kCopyCitedMenuText));
+    // With a selection, copying with the citation and the look-up are enabled.
+    QCOMPARE(menusShown_.last().mid(2), (QStringList{QString::fromUtf16(kCopyCitedMenuText),
+                                                     QString::fromUtf16(kLookUpMenuText)}));
   }
 
   // The selection, cut as the limited copy cuts it, then a line with the place.

@@ -157,7 +157,8 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
                                 "|", "終了(&X)"}));
     QStringList edit;
     for (QAction* item : menus[1]->menu()->actions()) edit << item->text();
-    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "すべて選択(&Q)", "頁内検索"}));
+    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "字典で調べる", "すべて選択(&Q)",
+                                "頁内検索"}));
     QCOMPARE(Commands()->Action(ID_FILE_SAVE_RESULT)->toolTip(), QStringLiteral("結果を保存"));
     QCOMPARE(Commands()->Action(ID_EDIT_COPY_CITED)->toolTip(), QStringLiteral("出典付きでコピー"));
     QCOMPARE(Commands()->Action(ID_NEXT_PAGE)->toolTip(), QStringLiteral("次の頁"));
@@ -198,7 +199,7 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
         layout << action->objectName().mid(7);
     }
     QCOMPARE(layout, (QStringList{"32778", "57634", "|", "32777", "|", "32791", "32780", "32781",
-                                  "32790", "|", "32805", "32806", "|", "32813", "|", "57664", "|",
+                                  "32790", "|", "32805", "32806", "|", "32814", "|", "57664", "|",
                                   "slider", "label"}));
     QCOMPARE(toolbar.iconSize(), QSize(40, 40));
     QCOMPARE(toolbar.m_wndSlider.width(), 300);

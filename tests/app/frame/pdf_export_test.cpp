@@ -28,12 +28,14 @@ QString Program() { return QString::fromUtf8(QUILLWEN_PROGRAM); }
 
 // 唐詩 (1) → 王維 (2) → 山居 (3): pages 2 and 3, two lines each.
 std::vector<FixtureCategory> PoemCollection() {
-  return {{u"唐詩",
-           {{u"王維",
-             {{u"山居",
-               2,
-               {FixtureTextPage("山居 2", "明月松間照，清泉石上流。<br>竹喧歸浣女，蓮動下漁舟。", 2),
-                FixtureTextPage("山居 3", "空山新雨後，天氣晚來秋。<br>隨意春芳歇，王孫自可留。", 3)}}}}}}};
+  return {
+      {u"唐詩",
+       {{u"王維",
+         {{u"山居",
+           2,
+           {FixtureTextPage("山居 2", "明月松間照，清泉石上流。<br>竹喧歸浣女，蓮動下漁舟。", 2),
+            FixtureTextPage("山居 3", "空山新雨後，天氣晚來秋。<br>隨意春芳歇，王孫自可留。",
+                            3)}}}}}}};
 }
 
 struct Word {
@@ -52,8 +54,8 @@ QList<Word> WordsOf(const QString& pdf) {
   const QString xml = QString::fromUtf8(extract.readAllStandardOutput());
   QList<Word> words;
   int page = 0;
-  const QRegularExpression token(QStringLiteral(
-      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  const QRegularExpression token(
+      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
   for (auto it = token.globalMatch(xml); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     if (m.captured(0).startsWith(QLatin1String("<page"))) {
@@ -91,8 +93,8 @@ class PdfExportTest : public QObject, public ReaderHarness {
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), ToQString(out_.path()));
     program.setProcessEnvironment(environment);
-    program.start(Program(), QStringList{QStringLiteral("--data"), ToQString(collection_.path())} +
-                                 arguments);
+    program.start(Program(),
+                  QStringList{QStringLiteral("--data"), ToQString(collection_.path())} + arguments);
     if (!program.waitForFinished(60000)) return -1;
     if (errors != nullptr) *errors = QString::fromUtf8(program.readAllStandardError());
     return program.exitCode();
@@ -125,7 +127,8 @@ class PdfExportTest : public QObject, public ReaderHarness {
         QVERIFY(std::abs(lower->xMin - upper->xMin) < 2.0);
       }
     }
-    QVERIFY(Find(words, QStringLiteral("竹"), 1)->xMin < Find(words, QStringLiteral("明"), 1)->xMin);
+    QVERIFY(Find(words, QStringLiteral("竹"), 1)->xMin <
+            Find(words, QStringLiteral("明"), 1)->xMin);
     // The second page of the volume follows on a sheet of its own.
     QVERIFY(Find(words, QStringLiteral("空"), 2) != nullptr);
     QVERIFY(errors.isEmpty() || !errors.contains(QStringLiteral("PDF")));

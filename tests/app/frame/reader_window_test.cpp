@@ -72,9 +72,10 @@ class ReaderWindowTest : public QObject, public ReaderHarness {
     QCOMPARE(Frame()->m_pBookView->width(),
              Frame()->m_wndSplitter.width() - first - Frame()->m_wndSplitter.handleWidth());
     QCOMPARE(Frame()->m_wndSplitter.ActivePane(), 0);
-    QCOMPARE(Panel()->Tabs()->count(), 2);
+    QCOMPARE(Panel()->Tabs()->count(), 3);
     QCOMPARE(Panel()->Tabs()->tabText(0), QString::fromUtf16(kContentsTabText));
     QCOMPARE(Panel()->Tabs()->tabText(1), QString::fromUtf16(kSearchTabText));
+    QCOMPARE(Panel()->Tabs()->tabText(2), QString::fromUtf16(kDictionaryTabText));
     QCOMPARE(Panel()->Tabs()->currentIndex(), 0);
     QVERIFY(Tree()->isVisible());
     QCOMPARE(Tree()->geometry(), QRect(5, 26, first - 10, Panel()->height() - 30));

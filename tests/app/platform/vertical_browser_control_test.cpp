@@ -172,6 +172,12 @@ class VerticalBrowserControlTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("地玄黃\n宇宙洪"));
     browser_->Execute(BrowserCommand::kSelectAll, BrowserCommandOption::kDontPromptUser);
     QCOMPARE(browser_->SelectedText(), QStringLiteral("天地玄黃\n宇宙洪荒"));
+    // The character under the pointer, for the dictionary; none between columns.
+    QCOMPARE(browser_->CharacterAt(Area()->viewport()->mapToGlobal(PointOf(2))),
+             QStringLiteral("玄"));
+    QCOMPARE(browser_->CharacterAt(Area()->viewport()->mapToGlobal(PointOf(5, true))),
+             QStringLiteral("宙"));
+    QVERIFY(browser_->CharacterAt(Area()->viewport()->mapToGlobal(QPoint(2, 2))).isEmpty());
   }
 
   // Printed to a PDF, the characters of a column go down it and the next column

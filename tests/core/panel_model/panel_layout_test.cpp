@@ -11,6 +11,7 @@ TEST(PanelLayout, ContentsTabShowsOnlyTheTree) {
   EXPECT_EQ(layout.at(kTabControl).rect, (PanelRect{0, 0, 259, 699}));
   EXPECT_EQ(layout.at(kContentsTree).rect, (PanelRect{5, 26, 250, 670}));
   EXPECT_EQ(layout.at(kContentsTree).visible, true);
+  EXPECT_EQ(layout.at(kDictionaryPane).visible, false);
   for (const int id : {kPromptLabel, kSearchButton, kWholeCollectionButton, kViewPages, kViewHits,
                        kViewDistribution, kResultList, kDistributionView, kPreviousListPage,
                        kListPageCount, kUnusedEdit}) {
@@ -41,7 +42,20 @@ TEST_P(SearchTabLayoutTest, PlacesEveryControl) {
     EXPECT_EQ(layout.at(id).visible, true) << id;
   }
   EXPECT_EQ(layout.at(kContentsTree).visible, false);
+  EXPECT_EQ(layout.at(kDictionaryPane).visible, false);
   EXPECT_EQ(layout.at(kUnusedEdit).visible, false);
+}
+
+TEST(PanelLayout, TheDictionaryTabFillsItsPageAsTheContentsTreeDoes) {
+  for (const int width : {200, 260, 480}) {
+    const auto layout = LayoutPanel(
+        {.width = width, .height = 700, .selectedTab = 2, .resultPages = 2, .curResultPage = 1});
+    EXPECT_EQ(layout.at(kDictionaryPane).rect, (PanelRect{5, 26, width - 10, 670})) << width;
+    EXPECT_EQ(layout.at(kDictionaryPane).visible, true) << width;
+    for (const int id : {kContentsTree, kPromptLabel, kSearchButton, kResultList, kDistributionView,
+                         kPreviousListPage, kListPageCount, kUnusedEdit})
+      EXPECT_EQ(layout.at(id).visible, false) << id;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
