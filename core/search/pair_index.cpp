@@ -175,9 +175,11 @@ bool PairIndex::Open(const std::filesystem::path& path, const ServedIndex& serve
 std::optional<std::string> PairIndex::StretchFault(uint32_t stretch) const {
   const uint32_t begin = stretch * kStretchPairs;
   const uint32_t end = std::min(pairCount_, begin + kStretchPairs);
-  // The next stretch's first pair bounds this one's.
-  const std::optional<uint64_t> bound =
-      end < pairCount_ ? std::optional<uint64_t>(Key(end)) : std::nullopt;
+  // The next stretch's first pair bounds this one's; the last stretch has no
+  // bound. (A plain flag and value: g++ -O3 takes an optional here for one it
+  // may read unset.)
+  const bool bounded = end < pairCount_;
+  const uint64_t bound = bounded ? Key(end) : 0;
   for (uint32_t entry = begin; entry < end; ++entry) {
     const unsigned char* at = table_ + size_t{entry} * kPairEntrySize;
     const uint32_t first = LoadLE32(at);
@@ -191,7 +193,7 @@ std::optional<std::string> PairIndex::StretchFault(uint32_t stretch) const {
     };
     if (first >= kIdentifierCount || second >= kIdentifierCount)
       return which() + ": an identifier not below 100000";
-    if ((entry > begin && key <= Key(entry - 1)) || (bound && key >= *bound))
+    if ((entry > begin && key <= Key(entry - 1)) || (bounded && key >= bound))
       return which() + ": pairs do not ascend";
     if (block >= blocks_ || offset >= kBlockSize ||
         uint64_t{block} * kBlockSize + offset >= source_.size)
