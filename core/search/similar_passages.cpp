@@ -48,20 +48,18 @@ std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRe
   std::vector<SimilarPlace> places;
   const size_t length = request.passage.size();
   if (length == 0 || length > kMaxPassageChars || !index.IsOpen()) return places;
-  const int threshold =
-      request.threshold > 0 ? request.threshold : DefaultSimilarThreshold(length);
+  const int threshold = request.threshold > 0 ? request.threshold : DefaultSimilarThreshold(length);
   // A table the index set refuses, or none, counts variants as different, as
   // every other search of the set does.
   const bool variants =
       request.useVariants && !index.VariantTableRefused() && !index.VariantTableMissing();
   const VariantTable* table = variants ? &index.Variants() : nullptr;
   const std::vector<uint32_t> passageKeys = PassageKeys(request.passage, table);
-  const uint64_t entries = std::min<uint64_t>(index.FileList().EntryCount().value_or(0),
-                                              uint64_t{UINT32_MAX} + 1);
+  const uint64_t entries =
+      std::min<uint64_t>(index.FileList().EntryCount().value_or(0), uint64_t{UINT32_MAX} + 1);
   CandidatePages candidates;
   if (request.method == SimilarMethod::kFiltered) {
-    candidates =
-        SimilarCandidatePages(index, request.passage, passageKeys, variants, threshold);
+    candidates = SimilarCandidatePages(index, request.passage, passageKeys, variants, threshold);
   } else {
     candidates.everyPage = true;
   }

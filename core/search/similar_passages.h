@@ -39,7 +39,9 @@ struct SimilarPlace {
 // method lists what the exhaustive one lists, except that where a page holds
 // several places, those after its best may be cut differently. Pages that
 // cannot be read are passed over. Nothing for an empty passage or one longer
-// than kMaxPassageChars.
+// than kMaxPassageChars. REQUIRES for the filtered method: the index is open
+// on the scope of `target` or on the full text, so that its lists hold every
+// character the searched text can hold.
 std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRequest& request);
 
 // The searched text of page `entry` as SimilarPlace positions count it;

@@ -19,15 +19,16 @@ class SimilarToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     data_ = new TempDir;
-    testing::WriteTinyCollection(data_->path(),
-                                 {{1, u"蒙學", {}, 1},
-                                  {2, u"唐詩三百首", {}, 1},
-                                  {3, u"五言絕句", {u"序", u"春眠不覺曉，處處聞啼鳥。夜來風雨聲"}, 1},
-                                  {1, u"全唐詩", {}, 1},
-                                  {2, u"卷十六", {}, 1},
-                                  {3, u"孟浩然", {u"春曉春眠不覺曉，處處聞啼鳥。夜來風雨聲"}, 1},
-                                  {3, u"別本", {u"春眠不覚曉，処處聞啼鳥。"}, 1}},
-                                 "899A,899C\n");  // 覚 覜: no variant of 覺
+    testing::WriteTinyCollection(
+        data_->path(),
+        {{1, u"蒙學", {}, 1},
+         {2, u"唐詩三百首", {}, 1},
+         {3, u"五言絕句", {u"序", u"春眠不覺曉，處處聞啼鳥。夜來風雨聲"}, 1},
+         {1, u"全唐詩", {}, 1},
+         {2, u"卷十六", {}, 1},
+         {3, u"孟浩然", {u"春曉春眠不覺曉，處處聞啼鳥。夜來風雨聲"}, 1},
+         {3, u"別本", {u"春眠不覚曉，処處聞啼鳥。"}, 1}},
+        "899A,899C\n");  // 覚 覜: no variant of 覺
   }
   static void TearDownTestSuite() { delete data_; }
 
@@ -80,7 +81,8 @@ TEST_F(SimilarToolTest, CsvHoldsBothTextsTheScoreAndThePlace) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out,
             "\xEF\xBB\xBF位置,類別,書名,巻,頁,得点,頁の本文,探した本文\r\n"
-            "1:0:12,蒙學,唐詩三百首,五言絕句,2,100,春眠不覺曉，處處聞啼鳥。,春眠不覺曉，處處聞啼鳥。\r\n");
+            "1:0:12,蒙學,唐詩三百首,五言絕句,2,100,春眠不覺曉，處處聞啼鳥。,"
+            "春眠不覺曉，處處聞啼鳥。\r\n");
 }
 
 TEST_F(SimilarToolTest, VariantsAlignAsTheSameUnlessTurnedOff) {

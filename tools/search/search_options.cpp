@@ -257,8 +257,8 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
         }
         options.similarPassage = text;
       } else if (!ParsePlace(text, options)) {
-        error = "--similar-at takes ENTRY:START:LENGTH, three numbers (LENGTH at least 1), not " +
-                text;
+        error =
+            "--similar-at takes ENTRY:START:LENGTH, three numbers (LENGTH at least 1), not " + text;
         return false;
       }
     } else if (arg == "--data" || arg == "--json" || arg == "--csv" || arg == "--hits" ||

@@ -157,8 +157,9 @@ SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options
   const size_t length = request.passage.size();
   if (options.minScore) {
     // The least alignment score whose row score reaches S.
-    request.threshold =
-        std::max<int>(1, static_cast<int>((int64_t{*options.minScore} * static_cast<int64_t>(length) + 99) / 100));
+    request.threshold = std::max<int>(
+        1,
+        static_cast<int>((int64_t{*options.minScore} * static_cast<int64_t>(length) + 99) / 100));
   }
   const int threshold = request.threshold > 0 ? request.threshold : DefaultSimilarThreshold(length);
   if (options.variants) {

@@ -29,8 +29,8 @@ struct ScoreCase {
   const char* name;
   std::u32string passage;
   std::u32string text;
-  int score;              // of the best place, 0 when none reaches 1
-  size_t textStart;       // where it starts in the text
+  int score;         // of the best place, 0 when none reaches 1
+  size_t textStart;  // where it starts in the text
   size_t textLength;
   const char* pageMarked;  // the page's aligned text
   const char* passageMarked;
@@ -136,13 +136,14 @@ class SimilarPlacesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::WriteTinyCollection(
-        dir_.path(), {{1, u"詩", {}, 1},
-                      {2, u"唐詩", {}, 1},
-                      {3, u"巻一",
-                       {u"床前明月光疑是地上霜舉頭望明月低頭思故鄉",
-                        u"甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉",
-                        u"序曰床前看月光疑是地上霜舉頭望山月也又曰床前朙月光疑是地上霜"},
-                       1}},
+        dir_.path(),
+        {{1, u"詩", {}, 1},
+         {2, u"唐詩", {}, 1},
+         {3,
+          u"巻一",
+          {u"床前明月光疑是地上霜舉頭望明月低頭思故鄉", u"甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉",
+           u"序曰床前看月光疑是地上霜舉頭望山月也又曰床前朙月光疑是地上霜"},
+          1}},
         "660E,6719\n");
     ASSERT_TRUE(index_.Open(dir_.path(), u"Index", ScopeFullText)) << index_.LastError();
   }

@@ -123,9 +123,8 @@ TEST(SimilarFilterTest, FindsWhatAligningEveryPageFinds) {
     std::vector<std::u16string> pages;
     for (const std::u32string& page : collection.pages) pages.push_back(Utf16(page));
     testing::TempDir dir;
-    testing::WriteTinyCollection(dir.path(),
-                                 {{1, u"部", {}, 1}, {2, u"書", {}, 1}, {3, u"巻", pages, 1}},
-                                 kVariantTable);
+    testing::WriteTinyCollection(
+        dir.path(), {{1, u"部", {}, 1}, {2, u"書", {}, 1}, {3, u"巻", pages, 1}}, kVariantTable);
     CIndex index;
     ASSERT_TRUE(index.Open(dir.path(), u"Index", ScopeFullText)) << index.LastError();
     for (const std::u32string& passage : collection.passages) {
@@ -171,7 +170,8 @@ TEST(SimilarFilterTest, FindsWhatAligningEveryPageFinds) {
 TEST(SimilarFilterTest, CharactersTheIndexDoesNotHoldLowerWhatAPageMustShow) {
   testing::TempDir dir;
   testing::WriteTinyCollection(
-      dir.path(), {{1, u"部", {}, 1}, {2, u"書", {}, 1}, {3, u"巻", {u"甲乙丙丁*?*?*?*?*?戊己庚辛"}, 1}});
+      dir.path(),
+      {{1, u"部", {}, 1}, {2, u"書", {}, 1}, {3, u"巻", {u"甲乙丙丁*?*?*?*?*?戊己庚辛"}, 1}});
   CIndex index;
   ASSERT_TRUE(index.Open(dir.path(), u"Index", ScopeFullText)) << index.LastError();
   SimilarRequest request;
