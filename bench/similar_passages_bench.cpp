@@ -1,6 +1,7 @@
 // Parallel passages over the sample: the filtered search beside aligning every
 // page whole, in the same run, for a passage of 40 characters and one of 300
-// taken from a page of 全唐詩 (a reader's selection), and the 40 with every
+// taken from 全唐詩 (the 300 runs over several pages, which hold fewer), and
+// the 40 with every
 // fifth character changed. The collection is the data folder beside the
 // benchmark (`make sample`), or the folder QUILLWEN_SAMPLE_FOLDER names.
 // "places" is the number of rows listed.
@@ -37,16 +38,19 @@ CIndex* Sample() {
   return index.get();
 }
 
-// The first `length` characters of the first page from entry 3849 on (in the
-// sample, 全唐詩 卷十六, which holds 孟浩然's 春曉) whose searched text has them.
+// `length` characters of the searched text from entry 3849 on (in the sample,
+// 全唐詩 卷十六, which holds 孟浩然's 春曉), running on into the next pages
+// where one page has fewer.
 std::optional<std::u32string> PassageOf(const CIndex& index, size_t length) {
   const uint64_t entries = index.FileList().EntryCount().value_or(0);
-  for (uint64_t entry = 3849; entry < entries; ++entry) {
-    const std::optional<std::u32string> text =
-        SearchedEntryText(index, static_cast<uint32_t>(entry), HitScopeFullText);
-    if (text && text->size() >= length) return text->substr(0, length);
+  std::u32string passage;
+  for (uint64_t entry = 3849; entry < entries && passage.size() < length; ++entry) {
+    if (const std::optional<std::u32string> text =
+            SearchedEntryText(index, static_cast<uint32_t>(entry), HitScopeFullText))
+      passage += *text;
   }
-  return std::nullopt;
+  if (passage.size() < length) return std::nullopt;
+  return passage.substr(0, length);
 }
 
 void RunSimilar(benchmark::State& state, size_t length, bool changed, SimilarMethod method) {
@@ -61,7 +65,8 @@ void RunSimilar(benchmark::State& state, size_t length, bool changed, SimilarMet
     return;
   }
   if (changed) {
-    for (size_t i = 4; i < passage->size(); i += 5) (*passage)[i] = U'〇';
+    // A character the index holds, as a copy's own wording would be.
+    for (size_t i = 4; i < passage->size(); i += 5) (*passage)[i] = U'一';
   }
   SimilarRequest request;
   request.passage = *passage;
