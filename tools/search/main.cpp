@@ -18,6 +18,7 @@
 #include "tools/search/character_json.h"
 #include "tools/search/json_writer.h"
 #include "tools/search/search_session.h"
+#include "tools/search/similar_search.h"
 
 namespace {
 
@@ -154,6 +155,13 @@ int main(int argc, char** argv) {
     }
     case ToolMode::kBatch:
       return RunBatch(session, options, messages);
+    case ToolMode::kSimilar: {
+      if (!options.words.empty()) return Usage("--similar takes no keywords besides its passage");
+      const SimilarRun run = RunSimilarSearch(session, options, messages, std::cout, error);
+      if (run == SimilarRun::kUsage) return Usage(error);
+      if (run == SimilarRun::kMessage) return kExitMessage;
+      break;
+    }
     default: {
       const bool hitOrder = options.sort == SortChoice::kLeft || options.sort == SortChoice::kHit ||
                             options.sort == SortChoice::kRight;

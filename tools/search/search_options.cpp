@@ -22,6 +22,24 @@ bool ParseTarget(const std::string& text, SearchTarget& target) {
   return true;
 }
 
+// ENTRY:START:LENGTH, three numbers that fit 32 bits.
+bool ParsePlace(const std::string& text, SearchOptions& options) {
+  const size_t first = text.find(':');
+  const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  int64_t entry = 0;
+  int64_t start = 0;
+  int64_t length = 0;
+  if (!ParseNumber(text.substr(0, first), 0, UINT32_MAX, entry) ||
+      !ParseNumber(text.substr(first + 1, second - first - 1), 0, UINT32_MAX, start) ||
+      !ParseNumber(text.substr(second + 1), 1, UINT32_MAX, length))
+    return false;
+  options.similarEntry = static_cast<uint32_t>(entry);
+  options.similarStart = static_cast<uint32_t>(start);
+  options.similarLength = static_cast<uint32_t>(length);
+  return true;
+}
+
 }  // namespace
 
 bool ParseNumber(const std::string& text, int64_t least, int64_t most, int64_t& value) {
@@ -40,6 +58,7 @@ const char kSearchToolHelp[] =
     "  or:   quillwen-search [--data DIR] --show RECORD [PAGE]\n"
     "  or:   quillwen-search [--data DIR] --tree\n"
     "  or:   quillwen-search [OPTIONS] --char CHARACTERS\n"
+    "  or:   quillwen-search [OPTIONS] --similar PASSAGE | --similar-at ENTRY:START:LENGTH\n"
     "\n"
     "Searches a Quillwen collection as the reader's search tab does and prints the\n"
     "summary line and the rows of one list page (category, book, volume, page within\n"
@@ -84,6 +103,20 @@ const char kSearchToolHelp[] =
     "                       definition, the members of its variant group with their\n"
     "                       pages, and its pages and places in the whole collection\n"
     "                       (in the --target part; with --json as JSON)\n"
+    "  --similar PASSAGE    the places where PASSAGE stands word for word or nearly,\n"
+    "                       best first: place (ENTRY:START:LENGTH in the page's\n"
+    "                       searched text, white space left out), category, book,\n"
+    "                       volume, page, score (100 = the passage unchanged), the\n"
+    "                       page's text and the passage aligned, each run of\n"
+    "                       differing characters in [ ] and a left-out one as －\n"
+    "                       (in the --target part; with --json or --csv)\n"
+    "  --similar-at ENTRY:START:LENGTH\n"
+    "                       the same for the passage of page entry ENTRY (0-based)\n"
+    "                       that starts at character START of its searched text;\n"
+    "                       its own place comes first, marked 自\n"
+    "  --min-score S        list places that score S (0 to 100) or more (default:\n"
+    "                       an alignment of half the passage, and of 8 at least)\n"
+    "  --limit K            list K places at most (default: 100)\n"
     "  --help               show this text\n"
     "\n"
     "Collection:\n"
@@ -195,6 +228,37 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
       if (!ParseNumber(text, 1, kMaxListPage, options.listPage)) {
         error = "--list-page takes a number from 1 to " + std::to_string(kMaxListPage) + ", not " +
                 text;
+        return false;
+      }
+    } else if (arg == "--min-score") {
+      if (!value(text)) return false;
+      int64_t score = 0;
+      if (!ParseNumber(text, 0, 100, score)) {
+        error = "--min-score takes a number from 0 to 100, not " + text;
+        return false;
+      }
+      options.minScore = static_cast<int>(score);
+    } else if (arg == "--limit") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, 1, INT32_MAX, options.limit)) {
+        error = "--limit takes a number from 1 to " + std::to_string(INT32_MAX) + ", not " + text;
+        return false;
+      }
+    } else if (arg == "--similar" || arg == "--similar-at") {
+      if (!commandLineOnly() || !value(text)) return false;
+      options.mode = ToolMode::kSimilar;
+      options.similarAt = arg == "--similar-at";
+      if (!options.similarAt) {
+        std::u32string decoded;
+        size_t at = 0;
+        if (!DecodeUtf8(text, decoded, &at)) {
+          error = "--similar takes UTF-8 text (byte " + std::to_string(at + 1) + " is not)";
+          return false;
+        }
+        options.similarPassage = text;
+      } else if (!ParsePlace(text, options)) {
+        error =
+            "--similar-at takes ENTRY:START:LENGTH, three numbers (LENGTH at least 1), not " + text;
         return false;
       }
     } else if (arg == "--data" || arg == "--json" || arg == "--csv" || arg == "--hits" ||

@@ -13,7 +13,7 @@
 
 namespace quillwen::tools {
 
-enum class ToolMode { kSearch, kBatch, kRender, kShow, kTree, kCharacter, kHelp };
+enum class ToolMode { kSearch, kBatch, kRender, kShow, kTree, kCharacter, kSimilar, kHelp };
 // --sort: reading, page and places order page rows, reading, left, hit and right
 // hit rows.
 enum class SortChoice { kReading, kPage, kPlaces, kLeft, kHit, kRight };
@@ -37,6 +37,14 @@ struct SearchOptions {
   size_t contextChars = kDefaultContextChars;
   std::vector<std::string> words;  // keywords; or ENTRY KEYWORDS; or RECORD [PAGE]; or CHARACTERS
   std::vector<std::string> excluded;  // --not TERM, each searched as "-TERM"
+  // --similar PASSAGE, or --similar-at ENTRY:START:LENGTH (kSimilar).
+  std::string similarPassage;
+  bool similarAt = false;
+  uint32_t similarEntry = 0;
+  uint32_t similarStart = 0;
+  uint32_t similarLength = 0;
+  std::optional<int> minScore;  // --min-score S, 0 to 100
+  int64_t limit = 100;          // --limit K
 };
 
 // Parses `args` (without the program name) on top of what `options` holds, so a
