@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/sample_collection.h"
 #include "core/dictionary/character_dictionary.h"
 #include "core/io/path.h"
 #include "core/panel_model/character_pane.h"
@@ -29,18 +29,12 @@ std::filesystem::path DictionaryFile() {
   return quillwen::io::ExecutableFolder() / quillwen::kCharacterDictionaryFileName;
 }
 
-std::filesystem::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? std::filesystem::path(named)
-                                            : quillwen::io::ExecutableFolder();
-}
-
 bool Skipped(benchmark::State& state, bool needSample) {
   if (!std::filesystem::exists(DictionaryFile())) {
     state.SkipWithError("no dictionary.qw beside the benchmark: build the project first");
     return true;
   }
-  if (needSample && !std::filesystem::exists(SampleFolder() / "mvr.dir")) {
+  if (needSample && !std::filesystem::exists(quillwen::bench::SampleFolder() / "mvr.dir")) {
     state.SkipWithError("no sample collection beside the benchmark: run `make sample` first");
     return true;
   }
@@ -76,7 +70,7 @@ BENCHMARK(BM_FindEntry)->Unit(benchmark::kMicrosecond);
 class SamplePane {
  public:
   SamplePane() : pane_(quillwen::CharacterDictionaryPlaces(quillwen::io::ExecutableFolder())) {
-    environment_.dataFolder = SampleFolder();
+    environment_.dataFolder = quillwen::bench::SampleFolder();
     environment_.messages = &sink_;
     environment_.listingPath = scratch_ / "mvr.txt";
     model_ = std::make_unique<quillwen::LeftFormModel>(environment_);

@@ -8,12 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "bench/support/bench_folder.h"
-#include "core/io/path.h"
+#include "bench/support/sample_collection.h"
 #include "core/panel_model/left_form_model.h"
 #include "core/store/collection_manifest.h"
 #include "core/writer/manifest_writer.h"
@@ -26,19 +25,14 @@ class NullSink : public quillwen::MessageSink {
   void ShowMessage(std::u16string_view) override {}
 };
 
-fs::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? fs::path(named) : quillwen::io::ExecutableFolder();
-}
-
 // The sample's data files linked into two folders, one with a manifest.
 struct LinkedSample {
   LinkedSample() {
-    if (!fs::exists(SampleFolder() / "mvr.dir")) return;
+    if (!fs::exists(quillwen::bench::SampleFolder() / "mvr.dir")) return;
     for (const fs::path& folder : {plain.Path(), manifested.Path()}) {
       for (const std::string& name : quillwen::CollectionDataFileNames()) {
-        if (fs::exists(SampleFolder() / name))
-          fs::create_symlink(fs::absolute(SampleFolder() / name), folder / name);
+        if (fs::exists(quillwen::bench::SampleFolder() / name))
+          fs::create_symlink(fs::absolute(quillwen::bench::SampleFolder() / name), folder / name);
       }
     }
     std::string error;

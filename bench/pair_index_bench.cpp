@@ -10,14 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/sample_collection.h"
 #include "core/encoding/codeconverter.h"
-#include "core/io/path.h"
 #include "core/search/index.h"
 #include "core/search/query.h"
 
@@ -25,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quillwen;
-
-fs::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? fs::path(named) : io::ExecutableFolder();
-}
 
 struct QueryClass {
   const char* name;
@@ -48,7 +42,8 @@ const QueryClass kClasses[] = {
 CIndex* Sample() {
   static const std::unique_ptr<CIndex> index = [] {
     auto opened = std::make_unique<CIndex>();
-    if (!opened->Open(SampleFolder(), u"Index", ScopeFullText) || !opened->UsesPairIndex())
+    if (!opened->Open(quillwen::bench::SampleFolder(), u"Index", ScopeFullText) ||
+        !opened->UsesPairIndex())
       return std::unique_ptr<CIndex>();
     return opened;
   }();

@@ -9,13 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/support/sample_collection.h"
 #include "core/encoding/codeconverter.h"
-#include "core/io/path.h"
 #include "core/search/index.h"
 #include "core/search/query.h"
 
@@ -23,20 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quillwen;
-
-fs::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? fs::path(named) : io::ExecutableFolder();
-}
-
-CIndex* Sample() {
-  static const std::unique_ptr<CIndex> index = [] {
-    auto opened = std::make_unique<CIndex>();
-    if (!opened->Open(SampleFolder(), u"Index", ScopeFullText)) return std::unique_ptr<CIndex>();
-    return opened;
-  }();
-  return index.get();
-}
 
 struct Case {
   const char* name;
@@ -61,7 +46,7 @@ const Case kCases[] = {
 // clang-format on
 
 void RunCase(benchmark::State& state, const Case& c) {
-  CIndex* index = Sample();
+  CIndex* index = quillwen::bench::SampleIndex();
   if (index == nullptr) {
     state.SkipWithError("no collection (make sample, or QUILLWEN_SAMPLE_FOLDER)");
     return;

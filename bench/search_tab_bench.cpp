@@ -8,14 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "bench/support/bench_folder.h"
-#include "core/io/path.h"
+#include "bench/support/sample_collection.h"
 #include "core/panel_model/left_form_model.h"
 
 namespace {
@@ -24,13 +23,7 @@ class NullSink : public quillwen::MessageSink {
   void ShowMessage(std::u16string_view) override {}
 };
 
-std::filesystem::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? std::filesystem::path(named)
-                                            : quillwen::io::ExecutableFolder();
-}
-
-bool HaveSample() { return std::filesystem::exists(SampleFolder() / "mvr.dir"); }
+bool HaveSample() { return std::filesystem::exists(quillwen::bench::SampleFolder() / "mvr.dir"); }
 
 // Marks the benchmark skipped, with how to make the sample, when there is none.
 bool SkippedWithoutSample(benchmark::State& state) {
@@ -43,7 +36,7 @@ bool SkippedWithoutSample(benchmark::State& state) {
 class SampleModel {
  public:
   SampleModel() {
-    environment_.dataFolder = SampleFolder();
+    environment_.dataFolder = quillwen::bench::SampleFolder();
     environment_.messages = &sink_;
     environment_.listingPath = scratch_ / "mvr.txt";
     model_ = std::make_unique<quillwen::LeftFormModel>(environment_);
@@ -164,7 +157,7 @@ void BM_CountPageCharacters(benchmark::State& state) {
   size_t pages = 0;
   for (auto _ : state) {
     const std::optional<quillwen::PageCharacterCounts> counts =
-        quillwen::CountStoreCharacters(SampleFolder());
+        quillwen::CountStoreCharacters(quillwen::bench::SampleFolder());
     pages = counts ? counts->Pages() : 0;
   }
   state.counters["pages"] = static_cast<double>(pages);

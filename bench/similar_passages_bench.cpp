@@ -8,14 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/io/path.h"
+#include "bench/support/sample_collection.h"
 #include "core/search/index.h"
 #include "core/search/similar_passages.h"
 
@@ -23,20 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quillwen;
-
-fs::path SampleFolder() {
-  const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? fs::path(named) : io::ExecutableFolder();
-}
-
-CIndex* Sample() {
-  static const std::unique_ptr<CIndex> index = [] {
-    auto opened = std::make_unique<CIndex>();
-    if (!opened->Open(SampleFolder(), u"Index", ScopeFullText)) return std::unique_ptr<CIndex>();
-    return opened;
-  }();
-  return index.get();
-}
 
 // `length` characters of the searched text from entry 3849 on (in the sample,
 // 全唐詩 卷十六, which holds 孟浩然's 春曉), running on into the next pages
@@ -54,7 +39,7 @@ std::optional<std::u32string> PassageOf(const CIndex& index, size_t length) {
 }
 
 void RunSimilar(benchmark::State& state, size_t length, bool changed, SimilarMethod method) {
-  CIndex* index = Sample();
+  CIndex* index = quillwen::bench::SampleIndex();
   if (index == nullptr) {
     state.SkipWithError("no collection (make sample, or QUILLWEN_SAMPLE_FOLDER)");
     return;
