@@ -38,9 +38,3 @@ bool FinishPrinting(QPrinter& printer, QString* reason) {
   }
   return true;
 }
-
-std::pair<QString, QString> SplitLocation(const QString& location) {
-  const qsizetype hash = location.lastIndexOf(u'#');
-  if (hash < 0 || location.indexOf(u'/', hash) >= 0) return {location, QString()};
-  return {location.left(hash), location.mid(hash + 1)};
-}

@@ -5,7 +5,6 @@
 // is told in words, and a PDF is made to yield the characters shown.
 
 #include <QString>
-#include <utility>
 
 class QPrinter;
 
@@ -14,6 +13,3 @@ bool PrinterIsReady(const QPrinter& printer, QString* reason);
 // After drawing on `printer`: false, with the reason, when what was drawn did
 // not get there.
 bool FinishPrinting(QPrinter& printer, QString* reason);
-
-// "path#anchor" → path and anchor. A '#' followed by a '/' belongs to the path.
-std::pair<QString, QString> SplitLocation(const QString& location);

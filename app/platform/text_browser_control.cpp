@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "app/platform/html_elements.h"
+#include "app/platform/page_location.h"
 #include "app/platform/print_outcome.h"
 #include "core/panel_model/page_view_steps.h"
 
@@ -245,29 +245,20 @@ void TextBrowserControl::Navigate(const QString& location) {
     if (onDocumentShown_) onDocumentShown_();
     return;
   }
-  const auto [path, anchor] = SplitLocation(location);
-  QUrl url = QUrl::fromLocalFile(path);
-  if (!anchor.isEmpty()) url.setFragment(anchor);
-  location_ = url.toString();
-
+  const PageLocation parsed = ParsePageLocation(location);
+  location_ = parsed.location;
   // A jump within the document shown keeps the document, as a browser does.
-  if (!anchor.isEmpty() && path == currentFile_) {
-    GoToAnchor(anchor);
+  if (!parsed.anchor.isEmpty() && parsed.path == currentFile_) {
+    GoToAnchor(parsed.anchor);
     return;
   }
-  QFile file(path);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  // A file that cannot be read shows an empty page; the location still names it.
-  ShowDocument(bytes, QUrl::fromLocalFile(path), path, anchor);
+  ShowDocument(ReadPageFile(parsed.path), QUrl::fromLocalFile(parsed.path), parsed.path,
+               parsed.anchor);
 }
 
 void TextBrowserControl::LoadFromResource(const QString& resourceName) {
-  QFile file(resourceName);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
   const QUrl url(QStringLiteral("qrc") + resourceName);
-  ShowDocument(bytes, url, resourceName, QString());
+  ShowDocument(ReadPageFile(resourceName), url, resourceName, QString());
   location_ = url.toString();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/platform/page_location.h"
 #include "app/platform/print_outcome.h"
 #include "core/panel_model/page_view_steps.h"
 
@@ -330,26 +330,18 @@ void VerticalBrowserControl::Navigate(const QString& location) {
     if (onDocumentShown_) onDocumentShown_();
     return;
   }
-  const auto [path, anchor] = SplitLocation(location);
-  QUrl url = QUrl::fromLocalFile(path);
-  if (!anchor.isEmpty()) url.setFragment(anchor);
-  location_ = url.toString();
+  const PageLocation parsed = ParsePageLocation(location);
+  location_ = parsed.location;
   // A jump within the page shown keeps the page, as a browser does.
-  if (!anchor.isEmpty() && path == currentFile_) {
-    area_->ShowAnchor(anchor);
+  if (!parsed.anchor.isEmpty() && parsed.path == currentFile_) {
+    area_->ShowAnchor(parsed.anchor);
     return;
   }
-  QFile file(path);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  Show(bytes, path, anchor);
+  Show(ReadPageFile(parsed.path), parsed.path, parsed.anchor);
 }
 
 void VerticalBrowserControl::LoadFromResource(const QString& resourceName) {
-  QFile file(resourceName);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  Show(bytes, resourceName, QString());
+  Show(ReadPageFile(resourceName), resourceName, QString());
   location_ = QUrl(QStringLiteral("qrc") + resourceName).toString();
 }
 
