@@ -10,8 +10,7 @@ namespace quillwen::bench {
 
 std::filesystem::path SampleFolder() {
   const char* named = std::getenv("QUILLWEN_SAMPLE_FOLDER");
-  return named != nullptr && *named != '\0' ? std::filesystem::path(named)
-                                            : io::ExecutableFolder();
+  return named != nullptr && *named != '\0' ? std::filesystem::path(named) : io::ExecutableFolder();
 }
 
 CIndex* SampleIndex() {
