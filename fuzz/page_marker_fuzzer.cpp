@@ -1,5 +1,6 @@
 // A stored page and a term of arbitrary bytes through the page parser and the
-// hit marker, in every target and both cells.
+// hit marker, in every target and both cells; and a stretch of the page's
+// searched text marked where it stands.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 
 #include "core/store/page_parser.h"
 #include "core/store/page_renderer.h"
+#include "core/store/searched_text.h"
+#include "core/store/stretch_marker.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quillwen::ParsePage(page);
   (void)quillwen::LooksLikeStoredPage(page);
   int anchors = 0;
-  (void)quillwen::RenderCell(page, term, static_cast<int>(options & 1),
-                             static_cast<quillwen::HitScope>(options / 2 % 3), anchors);
+  const auto scope = static_cast<quillwen::HitScope>(options / 2 % 3);
+  (void)quillwen::RenderCell(page, term, static_cast<int>(options & 1), scope, anchors);
+  const int pageNumber = static_cast<int>(options & 1);
+  const size_t chars = quillwen::SearchedPageText(page, pageNumber, scope).size();
+  // A stretch inside the text, or running past it.
+  const size_t start = chars == 0 ? 0 : (options >> 8) % (chars + 2);
+  const size_t length = options >> 20;
+  (void)quillwen::MarkStretch(page, pageNumber, scope, start, length);
   return 0;
 }

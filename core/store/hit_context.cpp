@@ -74,14 +74,24 @@ std::optional<Anchor> AnchorAt(std::string_view text, size_t at) {
 // character so that contexts can be cut by characters in constant time each.
 class VisibleBuilder {
  public:
-  // One character whose bytes are taken as they are (valid or not).
+  // With `sources`, each character other than white space also notes the bytes
+  // of `html` it was read from.
+  VisibleBuilder() = default;
+  VisibleBuilder(std::string_view html, std::vector<SourceSpan>* sources)
+      : base_(html.data()), sources_(sources) {}
+
+  // One character whose bytes are taken as they are (valid or not); `bytes`
+  // lie in the scanned text.
   void Put(std::string_view bytes) {
     starts_.push_back(text_.size());
     text_.append(bytes);
     lastIsSpace_ = false;
+    NoteSource(bytes.data(), bytes.size());
   }
 
-  void PutCodePoint(char32_t codePoint) {
+  // A character written otherwise in the text (an entity), `sourceLength` bytes
+  // from `source`.
+  void PutCodePoint(char32_t codePoint, const char* source, size_t sourceLength) {
     if (IsWhiteSpace(codePoint)) {
       Space();
       return;
@@ -89,6 +99,7 @@ class VisibleBuilder {
     starts_.push_back(text_.size());
     AppendUtf8(text_, codePoint);
     lastIsSpace_ = false;
+    NoteSource(source, sourceLength);
   }
 
   // Written at once, where the run of white space begins, so that a run that
@@ -114,9 +125,17 @@ class VisibleBuilder {
   }
 
  private:
+  void NoteSource(const char* source, size_t length) {
+    if (sources_ == nullptr) return;
+    const size_t begin = static_cast<size_t>(source - base_);
+    sources_->push_back({begin, begin + length});
+  }
+
   std::string text_;
   std::vector<size_t> starts_;
   bool lastIsSpace_ = false;
+  const char* base_ = nullptr;
+  std::vector<SourceSpan>* sources_ = nullptr;
 };
 
 // A hit found in a cell, in characters of the cell's visible text.
@@ -267,7 +286,7 @@ class CellScanner {
       if (c == ';') {
         if (const std::optional<char32_t> codePoint =
                 DecodeEntity(cell_.substr(at + 1, k - at - 1))) {
-          out_.PutCodePoint(*codePoint);
+          out_.PutCodePoint(*codePoint, cell_.data() + at, k + 1 - at);
           return k + 1;
         }
         break;
@@ -366,6 +385,13 @@ std::string VisibleText(std::string_view html) {
   VisibleBuilder text;
   CellScanner(html, text, nullptr).Run();
   return text.Finish().Whole();
+}
+
+std::vector<SourceSpan> VisibleCharacterSources(std::string_view html) {
+  std::vector<SourceSpan> sources;
+  VisibleBuilder text(html, &sources);
+  CellScanner(html, text, nullptr).Run();
+  return sources;
 }
 
 }  // namespace quillwen

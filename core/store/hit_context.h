@@ -57,6 +57,17 @@ std::vector<HitInContext> HitsInContext(std::string_view document, size_t contex
 // The visible text of `html` by the same rule, the whole input read as one piece.
 std::string VisibleText(std::string_view html);
 
+// Where a visible character was read from: bytes [begin, end) of the HTML.
+struct SourceSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  bool operator==(const SourceSpan&) const = default;
+};
+
+// Where each character of VisibleText(html) other than white space was read
+// from, in order: a character's own bytes, or the whole entity that wrote it.
+std::vector<SourceSpan> VisibleCharacterSources(std::string_view html);
+
 // The visible text of one cell of a result page, character by character.
 class CellText {
  public:

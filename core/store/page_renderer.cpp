@@ -9,7 +9,9 @@ namespace {
 
 constexpr size_t kCellCapacity = 10000;
 
-bool MarksItem(HitScope scope, FilterItemKind kind) {
+}  // namespace
+
+bool ScopeCovers(HitScope scope, FilterItemKind kind) {
   switch (scope) {
     case HitScopeFullText:
       return true;
@@ -21,28 +23,7 @@ bool MarksItem(HitScope scope, FilterItemKind kind) {
   return false;
 }
 
-}  // namespace
-
-std::string RenderCell(std::string_view page, std::string_view term, int parity, HitScope scope,
-                       int& anchorCounter) {
-  ParsedPage nodes = ParsePage(page);
-  std::string& searched = parity == 0 ? nodes[1].text : nodes[2].text;
-
-  std::string cell;
-  cell.reserve(kCellCapacity);
-  for (const FilterItem& item : SplitAnnotations(searched)) {
-    const bool annotation = item.kind == FilterItemKind::kAnnotation;
-    if (annotation) cell.append(AnnotationOpen);
-    if (MarksItem(scope, item.kind)) {
-      cell.append(HighlightPiece(item.text, term, anchorCounter));
-    } else {
-      cell.append(item.text);
-    }
-    // An annotation left open at the end of the cell is closed here as well.
-    if (annotation) cell.append(AnnotationClose);
-  }
-  searched = std::move(cell);
-
+std::string FrameDocument(const ParsedPage& nodes) {
   std::string document;
   document.reserve(FrameHead.size() + FrameBeforeLeft.size() + FrameBeforeRight.size() +
                    FrameTail.size() + nodes[0].text.size() + nodes[1].text.size() +
@@ -55,6 +36,28 @@ std::string RenderCell(std::string_view page, std::string_view term, int parity,
   document.append(nodes[2].text);
   document.append(FrameTail);
   return document;
+}
+
+std::string RenderCell(std::string_view page, std::string_view term, int parity, HitScope scope,
+                       int& anchorCounter) {
+  ParsedPage nodes = ParsePage(page);
+  std::string& searched = parity == 0 ? nodes[1].text : nodes[2].text;
+
+  std::string cell;
+  cell.reserve(kCellCapacity);
+  for (const FilterItem& item : SplitAnnotations(searched)) {
+    const bool annotation = item.kind == FilterItemKind::kAnnotation;
+    if (annotation) cell.append(AnnotationOpen);
+    if (ScopeCovers(scope, item.kind)) {
+      cell.append(HighlightPiece(item.text, term, anchorCounter));
+    } else {
+      cell.append(item.text);
+    }
+    // An annotation left open at the end of the cell is closed here as well.
+    if (annotation) cell.append(AnnotationClose);
+  }
+  searched = std::move(cell);
+  return FrameDocument(nodes);
 }
 
 std::vector<std::u16string_view> SplitQueryTerms(std::u16string_view query) {

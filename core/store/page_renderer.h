@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/store/page_parser.h"
+
 namespace quillwen {
 
 // Which items of the searched cell are marked; follows the search tab's target.
@@ -25,6 +27,12 @@ inline constexpr std::string_view FrameBeforeRight =
     "</TD>\t\t<TD height=477 width=450 vAlign=top align=\"center\">";
 inline constexpr std::string_view FrameTail =
     "</TD> \t\t</tr></table></div></div>\t\t</center></BODY></html>";
+
+// Whether a search of `scope` reads (and marks) an item of `kind`.
+bool ScopeCovers(HitScope scope, FilterItemKind kind);
+
+// The result frame around a page's title and its two cells.
+std::string FrameDocument(const ParsedPage& nodes);
 
 // One marking pass of one term (UTF-8 bytes) over `page`: the whole rebuilt
 // document. Parity 0 searches the first cell, 1 the second; `anchorCounter` runs

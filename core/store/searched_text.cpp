@@ -5,23 +5,13 @@
 #include "core/store/page_parser.h"
 
 namespace quillwen {
-namespace {
-
-bool Covers(HitScope target, FilterItemKind kind) {
-  if (target == HitScopeMainText) return kind == FilterItemKind::kMainText;
-  if (target == HitScopeAnnotations) return kind == FilterItemKind::kAnnotation;
-  return true;
-}
-
-}  // namespace
-
 std::u32string SearchedPageText(std::string_view page, int pageNumber, HitScope target) {
   const ParsedPage nodes = ParsePage(page);
   // The cell a result page marks: the first for an even page number.
   const std::string& cell = pageNumber % 2 == 0 ? nodes[1].text : nodes[2].text;
   std::string visible;
   for (const FilterItem& item : SplitAnnotations(cell)) {
-    if (!Covers(target, item.kind)) continue;
+    if (!ScopeCovers(target, item.kind)) continue;
     const std::string text = VisibleText(item.text);
     if (text.empty()) continue;
     visible += text;
