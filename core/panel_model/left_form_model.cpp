@@ -124,6 +124,14 @@ ReadingState LeftFormModel::Reading() const {
   // Without a result page of this search the hit commands start at its first row.
   state.resultRowBefore = m_nHitRow > 0;
   state.resultRowAfter = m_nHitRow + 1 < static_cast<int64_t>(m_SearchNodes.Count());
+  // The hit commands step from similar place to similar place while the list
+  // shows them, a place being one mark.
+  if (m_bSimilarShown) {
+    state.hitCount = 0;
+    state.curHit = 0;
+    state.resultRowBefore = m_nSimilarRow > 0;
+    state.resultRowAfter = m_nSimilarRow + 1 < static_cast<int64_t>(m_similarRows.size());
+  }
   return state;
 }
 
@@ -243,6 +251,10 @@ void LeftFormModel::ForgetResult() {
   m_listHits.clear();
   m_nHitRow = -1;
   ResetList();
+  // Their entries are of the collection replaced.
+  m_similarRows.clear();
+  m_bSimilarShown = false;
+  m_nSimilarRow = -1;
 }
 
 PanelUpdate LeftFormModel::ChooseTarget(SearchTarget target) {
@@ -298,6 +310,7 @@ PanelUpdate LeftFormModel::ApplyPageEdit(std::u16string_view text) {
 
 PanelUpdate LeftFormModel::ChooseView(ResultView view) {
   PanelUpdate update;
+  LeaveSimilarRows(update);
   m_resultView = view;
   ResetList();
   ReportList(update);
@@ -356,21 +369,15 @@ PanelUpdate LeftFormModel::ShowResultRow(int32_t page) {
 
 bool LeftFormModel::ShowResultPage(int32_t entry, const std::u16string& keywords, HitScope scope,
                                    bool variants, int32_t hit, PanelUpdate& update) {
-  const std::filesystem::path& target = m_bFirstResultFile ? m_strTempResult1 : m_strTempResult2;
   std::string document;
   const int anchors =
       m_index.RenderWithVariants(static_cast<uint32_t>(entry), document, keywords, scope, variants);
-  // A page that does not render leaves the page view, and the hits, as they were.
-  if (document.empty() || !io::WriteWholeFile(target, document)) return false;
-  m_nHitCount = anchors;
   const int32_t lastHit = std::max(anchors - 1, 0);
-  m_nCurHit = hit < 0 ? lastHit : std::min(hit, lastHit);
-  update.pageToShow = target.string() + HitFragment(m_nCurHit);
-  m_nShownEntry = entry;
-  m_bFirstResultFile = !m_bFirstResultFile;
-  m_strHitPage = target;
-  m_bHitPageShown = true;
-  m_nHitEntry = entry;
+  const int32_t shownHit = hit < 0 ? lastHit : std::min(hit, lastHit);
+  // A page that does not render leaves the page view, and the hits, as they were.
+  if (!ShowResultDocument(entry, document, HitFragment(shownHit), update)) return false;
+  m_nHitCount = anchors;
+  m_nCurHit = shownHit;
   m_hitMarks.kind = PageVisit::Kind::kResultPage;
   m_hitMarks.entry = entry;
   m_hitMarks.hit = m_nCurHit;
@@ -388,6 +395,19 @@ bool LeftFormModel::ShowResultPage(int32_t entry, const std::u16string& keywords
   }
   FollowPage(entry, update);
   Remember(m_hitMarks);
+  return true;
+}
+
+bool LeftFormModel::ShowResultDocument(int32_t entry, const std::string& document,
+                                       const std::string& fragment, PanelUpdate& update) {
+  const std::filesystem::path& target = m_bFirstResultFile ? m_strTempResult1 : m_strTempResult2;
+  if (document.empty() || !io::WriteWholeFile(target, document)) return false;
+  update.pageToShow = target.string() + fragment;
+  m_nShownEntry = entry;
+  m_bFirstResultFile = !m_bFirstResultFile;
+  m_strHitPage = target;
+  m_bHitPageShown = true;
+  m_nHitEntry = entry;
   return true;
 }
 
@@ -423,6 +443,11 @@ PanelUpdate LeftFormModel::StepVolume(int direction, int selectedRecord) {
 }
 
 PanelUpdate LeftFormModel::StepHit(int delta) {
+  if (m_bSimilarShown) {
+    const int64_t row = m_nSimilarRow < 0 ? (delta > 0 ? 0 : -1) : m_nSimilarRow + delta;
+    if (row < 0 || row >= static_cast<int64_t>(m_similarRows.size())) return {};
+    return ShowSimilarRow(static_cast<size_t>(row));
+  }
   PanelUpdate update;
   const int64_t hit = int64_t{m_nCurHit} + delta;
   if (hit < 0 || hit >= m_nHitCount) {
@@ -479,6 +504,8 @@ PanelUpdate LeftFormModel::ShowVisit(const std::optional<PageVisit>& visit) {
   m_bReplaying = true;
   if (visit->kind == PageVisit::Kind::kStoredPage) {
     update = OpenStoredPage(visit->record, visit->page);
+  } else if (visit->kind == PageVisit::Kind::kSimilarPlace) {
+    ShowSimilarPlace(*visit, update);
   } else {
     ShowResultPage(visit->entry, visit->keywords, visit->scope, visit->variants, visit->hit,
                    update);

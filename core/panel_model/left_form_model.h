@@ -28,6 +28,7 @@
 #include "core/panel_model/reading_rules.h"
 #include "core/panel_model/result_paging.h"
 #include "core/panel_model/search_results.h"
+#include "core/panel_model/similar_results.h"
 #include "core/search/index.h"
 #include "core/search/query.h"
 #include "core/store/page_characters.h"
@@ -120,6 +121,14 @@ struct SearchRequest {
   std::optional<int> range;
 };
 
+// A parallel-passage search from the page view: the selected text, and the
+// search tab's target and variant option.
+struct SimilarSearchRequest {
+  std::u16string selection;
+  SearchTarget target = SearchTarget::kFullText;
+  bool variants = true;
+};
+
 // Where the reading stands after a command that showed a stored page: what the
 // page toolbar shows.
 struct ReadingUpdate {
@@ -153,6 +162,10 @@ struct PanelUpdate {
   // command. A command that changes the list gives one of the two.
   std::optional<std::span<const SearchNodeTag>> rows;
   std::optional<std::span<const HitRow>> hitRows;
+  // The rows of a parallel-passage search (all of them: the list has one page),
+  // and the one whose place is shown.
+  std::optional<std::span<const SimilarRow>> similarRows;
+  std::optional<size_t> similarSelection;
   // Where the hits of the whole result lie, in the order chosen: given in the
   // distribution view, valid until the next command.
   const HitDistribution* distribution = nullptr;
@@ -230,6 +243,14 @@ class LeftFormModel {
   // A hit row of the list page shown was chosen: its page as ShowResultRow shows
   // it, at that hit's anchor.
   PanelUpdate ShowHitRow(size_t indexOnListPage);
+  // "類似箇所を探す": the places of the collection where the selection stands
+  // word for word or nearly, best first, replace the list until a view of the
+  // keyword search is chosen or the next search. The selection's own place
+  // leads, marked as itself, when the page shown holds it.
+  PanelUpdate FindSimilar(const SimilarSearchRequest& request);
+  // A row of the parallel-passage search: its page with the similar stretch
+  // marked, shown there. Nothing changes when the page cannot be read.
+  PanelUpdate ShowSimilarRow(size_t index);
   // Previous (-1) or next (+1) page of the volume shown.
   PanelUpdate StepPage(int delta);
   // Previous (-1) or next (+1) volume by the record scan: shows its first page, or
@@ -238,6 +259,7 @@ class LeftFormModel {
   PanelUpdate StepVolume(int direction, int selectedRecord);
   // Previous (-1) or next (+1) hit of the result page shown; past its first or
   // last hit, the neighbouring result row's page at its last or first hit.
+  // While the list shows similar places, the previous or next of them.
   PanelUpdate StepHit(int delta);
   // The slider was let go at page `page` of the volume shown.
   PanelUpdate GoToSliderPage(int32_t page);
@@ -276,6 +298,12 @@ class LeftFormModel {
   // Row `i` of the page rows in the order chosen.
   SearchNodeTag OrderedRow(size_t i) const { return m_SearchNodes.OrderedRow(i); }
   ResultView View() const { return m_resultView; }
+  // The list shows the rows of a parallel-passage search, not the keyword
+  // search's view.
+  bool ShowsSimilarRows() const { return m_bSimilarShown; }
+  std::span<const SimilarRow> SimilarRows() const { return m_similarRows; }
+  // The row whose place was shown last; -1 for none.
+  int64_t CurrentSimilarRow() const { return m_nSimilarRow; }
   // The record the shown result is narrowed to; 0 when it is whole.
   int NarrowedRecord() const { return m_nNarrowRecord; }
   bool Narrowed() const { return m_nNarrowRecord != 0; }
@@ -397,6 +425,17 @@ class LeftFormModel {
   void StartResult(const ContentsNodeTag* range, const std::u16string& summaryNote);
   // Opens the index set of the search target, and notes the build it is of.
   void OpenIndex();
+  // Writes `document` into the next result file and shows it at `fragment`, as
+  // the page of index page `entry`; false when it cannot be written.
+  bool ShowResultDocument(int32_t entry, const std::string& document, const std::string& fragment,
+                          PanelUpdate& update);
+  // Index page `entry` of `visit` with its stretch marked; empty when the page
+  // cannot be read.
+  std::string SimilarPlaceDocument(const PageVisit& visit) const;
+  bool ShowSimilarPlace(const PageVisit& visit, PanelUpdate& update);
+  // The list no longer shows similar places: the keyword search's summary
+  // comes back.
+  void LeaveSimilarRows(PanelUpdate& update);
   // The last heading on the pages of the shown volume before the shown page.
   std::u16string HeadingBeforeShownPage() const;
 
@@ -475,6 +514,14 @@ class LeftFormModel {
   ResultPaging m_paging;      // m_nResultPages, m_nCurResultPage
   bool m_bFirstResultFile = true;
   int64_t m_nPlaces = 0;  // places of the rows of the last search
+
+  // The last parallel-passage search: its rows, whether the list shows them,
+  // the row shown last, and its summary.
+  std::vector<SimilarRow> m_similarRows;
+  bool m_bSimilarShown = false;
+  int64_t m_nSimilarRow = -1;
+  HitScope m_similarScope = HitScopeFullText;
+  std::u16string m_strSimilarSummary;
 
   std::filesystem::path dataFolder_;
   MessageSink& messages_;

@@ -23,7 +23,12 @@ std::vector<std::string> LeftFormModel::DocumentsToExport(bool wholeVolume) cons
   }
   for (int64_t entry = std::max<int64_t>(first, 0); entry <= last; ++entry) {
     std::string document;
-    if (m_bHitPageShown) {
+    if (m_bHitPageShown && m_hitMarks.kind == PageVisit::Kind::kSimilarPlace) {
+      // The similar place is marked on its page; the volume's other pages are
+      // as stored.
+      document = entry == m_hitMarks.entry ? SimilarPlaceDocument(m_hitMarks) : std::string();
+      if (document.empty()) m_index.ReadPageToShow(static_cast<uint32_t>(entry), document);
+    } else if (m_bHitPageShown) {
       m_index.RenderWithVariants(static_cast<uint32_t>(entry), document, m_strKeyWords,
                                  m_nHighlightScope, m_bVariants);
     } else {

@@ -7,6 +7,9 @@ namespace quillwen {
 bool PageVisit::SamePage(const PageVisit& other) const {
   if (kind != other.kind) return false;
   if (kind == Kind::kStoredPage) return record == other.record && page == other.page;
+  if (kind == Kind::kSimilarPlace)
+    return entry == other.entry && scope == other.scope && stretchStart == other.stretchStart &&
+           stretchLength == other.stretchLength;
   return entry == other.entry && keywords == other.keywords && scope == other.scope &&
          variants == other.variants;
 }

@@ -16,7 +16,9 @@
 namespace quillwen {
 
 struct PageVisit {
-  enum class Kind { kStoredPage, kResultPage };
+  // A similar place: a result page of a parallel-passage search, its stretch
+  // marked.
+  enum class Kind { kStoredPage, kResultPage, kSimilarPlace };
   Kind kind = Kind::kStoredPage;
   // A stored page: the volume record and its page as the slider counts it.
   int32_t record = 0;
@@ -27,6 +29,10 @@ struct PageVisit {
   std::u16string keywords;
   HitScope scope = HitScopeFullText;
   bool variants = true;
+  // A similar place: characters [stretchStart, stretchStart + stretchLength) of
+  // the searched text of index page `entry` (in `scope`).
+  uint64_t stretchStart = 0;
+  uint64_t stretchLength = 0;
 
   // The same page; the hit shown on it does not count.
   bool SamePage(const PageVisit& other) const;

@@ -111,9 +111,10 @@ void LeftFormModel::ShowResultPart(const ContentsNodeTag& range, int narrowTo,
   // The result page shown stays; its row is found among the rows now shown, so
   // that the hit commands go on from it, or from the first row when it is not
   // one of them.
-  const bool hitPageOfThisSearch = m_nHitEntry >= 0 && m_hitMarks.keywords == m_strKeyWords &&
-                                   m_hitMarks.scope == m_nHighlightScope &&
-                                   m_hitMarks.variants == m_bVariants;
+  const bool hitPageOfThisSearch =
+      m_nHitEntry >= 0 && m_hitMarks.kind == PageVisit::Kind::kResultPage &&
+      m_hitMarks.keywords == m_strKeyWords && m_hitMarks.scope == m_nHighlightScope &&
+      m_hitMarks.variants == m_bVariants;
   m_nHitRow = hitPageOfThisSearch ? RowPositionOf(m_nHitEntry) : -1;
   m_strSummary = SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) +
                  (narrowTo != 0 ? NarrowedNote(m_catalogue.RangeLabel(narrowTo)) : u"") +

@@ -12,6 +12,11 @@ namespace quillwen {
 
 void LeftFormModel::WriteResultCsv(const std::function<void(std::string_view)>& write) {
   write(kUtf8ByteOrderMark);
+  if (m_bSimilarShown) {
+    write(SimilarRowsCsvHeader());
+    for (const SimilarRow& row : m_similarRows) write(CsvRecordOf(row));
+    return;
+  }
   if (m_resultView != ResultView::kHits) {
     write(PageRowsCsvHeader());
     // Each row is made as it is written: the result may hold 100,000 of them.

@@ -104,6 +104,7 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
     skippedNote = SkippedCharactersNote(*query);
     notes = UnsearchableTermsMessage(*query);
   }
+  m_bSimilarShown = false;
   StartResult(range, skippedNote);
   m_SearchNodes.Assign(range, m_lastResult.pages, m_lastResult.placeCounts, m_pageOrder);
   m_nPlaces = m_SearchNodes.Places();
