@@ -271,10 +271,13 @@ bool CBookView::ShowPageMenu() {
   cited->setData(ID_COPY_CITED_TEXT);
   QAction* lookUp = menu.addAction(ToQString(kLookUpMenuText));
   lookUp->setData(ID_LOOK_UP_TEXT);
+  QAction* similar = menu.addAction(ToQString(kFindSimilarMenuText));
+  similar->setData(ID_FIND_SIMILAR_TEXT);
   copy->setEnabled(IsPageShown());
   selectAll->setEnabled(IsPageShown());
   cited->setEnabled(CanCopyCited());
   lookUp->setEnabled(HasSelection());
+  similar->setEnabled(HasSelection());
   // The commands come straight back to this view, not through the main window.
   QAction* chosen = m_runMenu(menu, at);
   if (chosen == copy && IsPageShown())
@@ -285,6 +288,8 @@ bool CBookView::ShowPageMenu() {
     CopyCited();
   else if (chosen == lookUp && HasSelection())
     emit lookUpRequested(m_browser->SelectedText());
+  else if (chosen == similar && HasSelection())
+    emit similarRequested(m_browser->SelectedText());
   return true;
 }
 

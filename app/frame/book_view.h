@@ -27,10 +27,12 @@ inline constexpr int ID_COPY_LIMITED = 32771;
 inline constexpr int ID_SELECT_ALL_TEXT = 32772;
 inline constexpr int ID_COPY_CITED_TEXT = 32773;
 inline constexpr int ID_LOOK_UP_TEXT = 32775;
+inline constexpr int ID_FIND_SIMILAR_TEXT = 32817;
 inline constexpr char16_t kCopyLimitedMenuText[] = u"コピー(300字以内に制限しています。)";
 inline constexpr char16_t kSelectAllMenuText[] = u"すべて選択。";
 inline constexpr char16_t kCopyCitedMenuText[] = u"出典付きでコピー";
 inline constexpr char16_t kLookUpMenuText[] = u"字典で調べる";
+inline constexpr char16_t kFindSimilarMenuText[] = u"類似箇所を探す";
 inline constexpr char16_t kPrintFailedMessage[] = u"印刷できませんでした。";
 // Where the text size is remembered.
 inline constexpr char kPageViewSection[] = "PageView";
@@ -122,6 +124,9 @@ class CBookView : public QWidget {
   // The characters of `selection` are to be looked up in the dictionary: the
   // selection, by the menu's "字典で調べる", or the character double-clicked.
   void lookUpRequested(const QString& selection);
+  // The places where `selection` stands word for word or nearly are to be
+  // found: the menu's "類似箇所を探す".
+  void similarRequested(const QString& selection);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,6 +23,7 @@ inline constexpr int ID_EDIT_FIND_IN_PAGE = 32812;  // 頁内検索
 inline constexpr int ID_EDIT_LOOK_UP = 32813;       // 字典で調べる
 inline constexpr int ID_VIEW_VERTICAL = 32814;      // 縦書き
 inline constexpr int ID_FILE_EXPORT_PDF = 32815;    // PDFに書き出す…
+inline constexpr int ID_EDIT_FIND_SIMILAR = 32816;  // 類似箇所を探す
 inline constexpr int ID_EDIT_SELECT_ALL_PAGE = 32778;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
@@ -67,7 +68,7 @@ inline constexpr std::array<std::u16string_view, 5> kMenuTitles = {
 // In menu order.
 // A menu text's part after a tab shows in the menu's key column: the keys
 // typed in the page view, which are no accelerators of the window.
-inline constexpr std::array<MenuCommand, 27> kMenuCommands = {{
+inline constexpr std::array<MenuCommand, 28> kMenuCommands = {{
     {ID_FILE_SAVE_RESULT, 0, u"結果を保存…", u"検索結果をCSVファイルに保存\n結果を保存", 0, true},
     {ID_FILE_PRINT_SETUP_PAGE, 0, u"印刷設定(&S)", u"", 0, false},
     {ID_FILE_PRINT_PAGE, 0, u"印刷(&P)", u"印刷\n印刷", 3, false},
@@ -80,6 +81,8 @@ inline constexpr std::array<MenuCommand, 27> kMenuCommands = {{
      u"選択された本文を出典の行と共にクリップボードにコピー\n出典付きでコピー", 0, false},
     {ID_EDIT_LOOK_UP, 1, u"字典で調べる",
      u"選択された字を字典で調べ、その読み、意味、異体字と出現数を示す\n字典で調べる", 0, false},
+    {ID_EDIT_FIND_SIMILAR, 1, u"類似箇所を探す",
+     u"選択された本文（10字から300字）と同じか近い箇所を全体から探す\n類似箇所を探す", 0, false},
     {ID_EDIT_SELECT_ALL_PAGE, 1, u"すべて選択(&Q)", u"すべて選択\nすべて選択", 1, false},
     {ID_EDIT_FIND_IN_PAGE, 1, u"頁内検索", u"表示中の頁の中で文字列を探す\n頁内検索", 0, false},
     {ID_VIEW_TOOLBAR, 2, u"ツールバー(&T)", u"ツールバーの表示と非表示\nツールバー", 0, false},
@@ -129,7 +132,7 @@ struct Accelerator {
   std::string_view keys;
   int id;
 };
-inline constexpr std::array<Accelerator, 25> kAccelerators = {{
+inline constexpr std::array<Accelerator, 26> kAccelerators = {{
     {"Ctrl+C", ID_EDIT_COPY},
     {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},
@@ -150,6 +153,7 @@ inline constexpr std::array<Accelerator, 25> kAccelerators = {{
     {"Alt+Right", ID_GO_FORWARD},
     {"F4", ID_EDIT_FIND_IN_PAGE},
     {"Ctrl+D", ID_EDIT_LOOK_UP},
+    {"Ctrl+Shift+F", ID_EDIT_FIND_SIMILAR},
     {"Ctrl+T", ID_VIEW_VERTICAL},
     // Turning pages and volumes from the keyboard, wherever the focus is.
     {"Ctrl+PgUp", ID_PREVIOUS_PAGE},

@@ -146,6 +146,7 @@ bool MainFrameCommands::IsAvailable(int id) const {
     case ID_EDIT_COPY_CITED:
       return m_frame.m_pBookView != nullptr && m_frame.m_pBookView->CanCopyCited();
     case ID_EDIT_LOOK_UP:
+    case ID_EDIT_FIND_SIMILAR:
       return m_frame.m_pBookView != nullptr && m_frame.m_pLeftForm != nullptr &&
              m_frame.m_pBookView->HasSelection();
     case ID_EDIT_FIND_IN_PAGE:
@@ -239,6 +240,9 @@ bool MainFrameCommands::Run(int id) {
       break;
     case ID_EDIT_LOOK_UP:
       m_frame.m_pLeftForm->LookUpCharacters(view.Browser().SelectedText());
+      break;
+    case ID_EDIT_FIND_SIMILAR:
+      m_frame.m_pLeftForm->FindSimilar(view.Browser().SelectedText());
       break;
     case ID_EDIT_FIND_IN_PAGE:
       view.OpenFindBar();

@@ -49,6 +49,7 @@ bool CMainFrame::Create() {
   });
   // A character asked about in the page opens the panel's 字典 tab.
   connect(m_pBookView, &CBookView::lookUpRequested, m_pLeftForm, &CLeftForm::LookUpCharacters);
+  connect(m_pBookView, &CBookView::similarRequested, m_pLeftForm, &CLeftForm::FindSimilar);
   // A result page brings new hits: F3 must work at once, not after the next idle update.
   connect(m_pLeftForm, &CLeftForm::pageToShow, m_commands, &MainFrameCommands::UpdateCommandUI);
 

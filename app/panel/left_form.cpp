@@ -104,11 +104,13 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
     m_wndSummary->setToolTip(ToQString(*update.summary));
   }
   if (update.pager) {
-    if (update.rows || update.hitRows || update.distribution) LayoutPager(*update.pager);
+    if (update.rows || update.hitRows || update.distribution || update.similarRows)
+      LayoutPager(*update.pager);
     if (update.pager->visible) UpdatePager(*update.pager);
   }
   if (update.rows) m_wndList->ShowRows(*update.rows);
   if (update.hitRows) m_wndList->ShowHitRows(*update.hitRows);
+  if (update.similarRows) m_wndList->ShowSimilarRows(*update.similarRows);
   if (update.distribution) m_wndDistribution->Show(*update.distribution, m_model->NarrowedRecord());
   if (update.rows || update.hitRows) ShowOrder();
   if (update.pageToShow) emit pageToShow(QString::fromStdString(*update.pageToShow));
@@ -116,6 +118,7 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
   if (update.treeSelection) SelectTreeItem(*update.treeSelection);
   if (update.treeFollow) SelectTreeItem(*update.treeFollow, false);
   if (update.listSelection) m_wndList->MarkRowOfPage(*update.listSelection, m_model->CurHit());
+  if (update.similarSelection) m_wndList->MarkSimilarRow(*update.similarSelection);
   if (update.pageToShow) SetCaption();
   if (update.message) m_messages.ShowMessage(*update.message);
 }
@@ -201,7 +204,10 @@ void CLeftForm::StartCountingCharacters() {
                                        m_model->CharacterCacheFolder()));
 }
 
-bool CLeftForm::HasResultRows() const { return m_model && m_model->SearchNodes().Count() > 0; }
+bool CLeftForm::HasResultRows() const {
+  return m_model && (m_model->ShowsSimilarRows() ? !m_model->SimilarRows().empty()
+                                                 : m_model->SearchNodes().Count() > 0);
+}
 
 bool CLeftForm::SaveResultCsv(const QString& path, QString& error) {
   if (!m_model) return false;
@@ -450,9 +456,11 @@ void CLeftForm::LayoutPanel() {
   const int tab = m_wndTab->currentIndex();
   input.selectedTab = tab == kSearchTabIndex || tab == kDictionaryTabIndex ? tab : 0;
   if (m_model) {
-    input.resultPages = m_model->Paging().m_nResultPages;
-    input.curResultPage = m_model->Paging().m_nCurResultPage;
-    input.distribution = m_model->View() == quillwen::ResultView::kDistribution;
+    // Similar places are listed on one page.
+    const bool similar = m_model->ShowsSimilarRows();
+    input.resultPages = similar ? 0 : m_model->Paging().m_nResultPages;
+    input.curResultPage = similar ? 0 : m_model->Paging().m_nCurResultPage;
+    input.distribution = m_model->View() == quillwen::ResultView::kDistribution && !similar;
   }
   input.pagerButtonWidth = m_wndPrevious->width();
   input.pagerButtonHeight = m_wndPrevious->height();

@@ -136,6 +136,10 @@ class CLeftForm : public QWidget {
   // Saves the result as the list shows it (its view and order) as CSV into
   // `path`. False with `error` set when it could not be written.
   bool SaveResultCsv(const QString& path, QString& error);
+  // "類似箇所を探す": the places of the collection where `selection` stands word
+  // for word or nearly, in the search tab's list, read as the tab's target and
+  // variant option say.
+  void FindSimilar(const QString& selection);
   // The 字典 tab with the characters of `selection` (at most 20), looked up and
   // counted in the whole collection; nothing happens for a selection of white
   // space alone.

@@ -171,6 +171,9 @@ void CLeftForm::CreateSearchTab() {
           [this](int page) { OnResultSelected(page); });
   connect(m_wndList, &CSortListCtrl::hitSelected, this,
           [this](int index) { OnHitSelected(index); });
+  connect(m_wndList, &CSortListCtrl::similarSelected, this, [this](int index) {
+    if (m_model && index >= 0) Paint(m_model->ShowSimilarRow(static_cast<size_t>(index)));
+  });
   connect(m_wndWhole, &QPushButton::clicked, this, [this] { SelectWholeCollection(); });
   connect(m_wndDistribution, &DistributionView::nodeChosen, this, [this](int record) {
     if (m_model) Paint(m_model->NarrowResult(record));
@@ -231,6 +234,20 @@ void CLeftForm::ApplyHistoryEntry(const quillwen::SearchHistoryEntry& entry) {
   m_wndVariants->setChecked(entry.variants);
   const QList<QLineEdit*> fields = m_wndInput->Fields();
   if (!fields.isEmpty()) fields.back()->setText(ToQString(entry.keywords));
+}
+
+void CLeftForm::FindSimilar(const QString& selection) {
+  if (!m_model) return;
+  quillwen::SimilarSearchRequest request;
+  request.selection = selection.toStdU16String();
+  request.target = static_cast<quillwen::SearchTarget>(m_targetGroup->checkedId());
+  request.variants = m_wndVariants->isChecked();
+  // A long passage over a large collection takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const quillwen::PanelUpdate update = m_model->FindSimilar(request);
+  QApplication::restoreOverrideCursor();
+  if (update.similarRows) m_wndTab->setCurrentIndex(kSearchTabIndex);
+  Paint(update);
 }
 
 void CLeftForm::OnSearchTargetChanged(int target) {

@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/panel/aligned_text_delegate.h"
 #include "app/platform/qt_text.h"
 
 namespace {
@@ -66,6 +67,12 @@ const QStringList& HitHeaders() {
   return headers;
 }
 
+const QStringList& SimilarHeaders() {
+  static const QStringList headers{QStringLiteral("類別・書名・巻・頁"), QStringLiteral("得点"),
+                                   QStringLiteral("対照（上：頁、下：選択）")};
+  return headers;
+}
+
 }  // namespace
 
 QString HitPlaceText(const quillwen::SearchNodeTag& page) {
@@ -77,7 +84,8 @@ QString HitPlaceText(const quillwen::SearchNodeTag& page) {
   return parts.join(QStringLiteral(" · "));
 }
 
-CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
+CSortListCtrl::CSortListCtrl(QWidget* parent)
+    : QTreeWidget(parent), m_alignedDelegate(new AlignedTextDelegate(this)) {
   setItemDelegate(new ResultCellDelegate(this));
   header()->setStretchLastSection(false);
   header()->setSectionsClickable(true);
@@ -89,12 +97,16 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setFrameShape(QFrame::StyledPanel);
-  SetColumns(false);
+  SetColumns(Rows::kPages);
   ShowPageOrder(quillwen::PageRowOrder::kReading);
   connect(header(), &QHeaderView::sectionClicked, this,
           [this](int column) { OnHeaderClicked(column); });
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (m_bHitRows) {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (m_rows == Rows::kSimilar) {
+      if (!selected.isEmpty())
+        emit similarSelected(selected.front()->data(0, kSimilarIndexRole).toInt());
+    } else if (m_rows == Rows::kHits) {
       const int index = SelectedHitIndex();
       if (index >= 0) emit hitSelected(index);
     } else {
@@ -104,19 +116,25 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
   });
 }
 
-void CSortListCtrl::SetColumns(bool hitRows) {
-  if (hitRows == m_bHitRows && columnCount() > 1) return;
-  m_bHitRows = hitRows;
+void CSortListCtrl::SetColumns(Rows rows) {
+  if (rows == m_rows && columnCount() > 1) return;
+  m_rows = rows;
   m_nClickedColumn = -1;
-  const QStringList& headers = hitRows ? HitHeaders() : PageHeaders();
+  const QStringList& headers = rows == Rows::kHits      ? HitHeaders()
+                               : rows == Rows::kSimilar ? SimilarHeaders()
+                                                        : PageHeaders();
   setColumnCount(static_cast<int>(headers.size()));
   setHeaderLabels(headers);
+  setItemDelegateForColumn(kAlignedColumn, rows == Rows::kSimilar ? m_alignedDelegate : nullptr);
   // Names share what room there is and take more when the pane widens; numbers
   // are as wide as they need. A name cut off shows itself as a tool tip.
   for (int column = 0; column < columnCount(); ++column)
     header()->setSectionResizeMode(column, QHeaderView::Stretch);
-  if (hitRows) {
+  if (rows == Rows::kHits) {
     header()->setSectionResizeMode(kHitColumn, QHeaderView::Interactive);
+  } else if (rows == Rows::kSimilar) {
+    header()->setSectionResizeMode(kScoreColumn, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(kAlignedColumn, QHeaderView::Interactive);
   } else {
     header()->setSectionResizeMode(kPageColumn, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(kPlacesColumn, QHeaderView::ResizeToContents);
@@ -137,7 +155,7 @@ void CSortListCtrl::ClearRows() {
 }
 
 void CSortListCtrl::ShowRows(std::span<const quillwen::SearchNodeTag> rows) {
-  SetColumns(false);
+  SetColumns(Rows::kPages);
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   for (const quillwen::SearchNodeTag& row : rows) {
@@ -154,7 +172,7 @@ void CSortListCtrl::ShowRows(std::span<const quillwen::SearchNodeTag> rows) {
 }
 
 void CSortListCtrl::ShowHitRows(std::span<const quillwen::HitRow> rows) {
-  SetColumns(true);
+  SetColumns(Rows::kHits);
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   QFont bold = font();
@@ -182,6 +200,43 @@ void CSortListCtrl::ShowHitRows(std::span<const quillwen::HitRow> rows) {
   }
   ReplaceItems(items);
   FitHitColumn();
+}
+
+void CSortListCtrl::ShowSimilarRows(std::span<const quillwen::SimilarRow> rows) {
+  SetColumns(Rows::kSimilar);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const quillwen::SimilarRow& row = rows[i];
+    auto* item = new QTreeWidgetItem;
+    const QString place = HitPlaceText(row.where);
+    item->setText(kWhereColumn, row.itself ? ToQString(kOwnPlacePrefix) + place : place);
+    item->setText(kScoreColumn, QString::number(row.place.rowScore));
+    item->setTextAlignment(kScoreColumn, Qt::AlignRight | Qt::AlignVCenter);
+    SetAlignedCell(*item, kAlignedColumn, row.place.alignment.columns,
+                   QString::fromStdString(row.marked.page) + QChar(u'\n') +
+                       QString::fromStdString(row.marked.passage));
+    item->setData(0, kSimilarIndexRole, static_cast<int>(i));
+    item->setData(0, kResultPageRole, static_cast<int>(row.place.entry));
+    items.append(item);
+  }
+  ReplaceItems(items);
+  // The best first: the order the rows come in.
+  header()->setSortIndicator(kScoreColumn, Qt::DescendingOrder);
+  resizeColumnToContents(kAlignedColumn);
+  const int limit = viewport()->width() * 2 / 3;
+  if (limit > 0 && columnWidth(kAlignedColumn) > limit) setColumnWidth(kAlignedColumn, limit);
+}
+
+void CSortListCtrl::MarkSimilarRow(size_t index) {
+  const QSignalBlocker quiet(this);
+  if (m_rows != Rows::kSimilar || index >= static_cast<size_t>(topLevelItemCount())) {
+    clearSelection();
+    return;
+  }
+  QTreeWidgetItem* item = topLevelItem(static_cast<int>(index));
+  setCurrentItem(item);
+  scrollToItem(item);
 }
 
 void CSortListCtrl::FitHitColumn() {
@@ -234,7 +289,12 @@ void CSortListCtrl::OnHeaderClicked(int column) {
   using quillwen::HitRowOrder;
   using quillwen::PageRowOrder;
   m_nClickedColumn = column;
-  if (m_bHitRows) {
+  // Similar places stand best first, in one order only.
+  if (m_rows == Rows::kSimilar) {
+    header()->setSortIndicator(kScoreColumn, Qt::DescendingOrder);
+    return;
+  }
+  if (m_rows == Rows::kHits) {
     switch (column) {
       case kLeftContextColumn:
         emit hitOrderChosen(HitRowOrder::kLeftContext);
@@ -270,7 +330,7 @@ void CSortListCtrl::MarkRowOfPage(int page, int anchor) {
     QTreeWidgetItem* item = topLevelItem(i);
     if (item->data(0, kResultPageRole).toInt() != page) continue;
     if (found == nullptr) found = item;
-    if (!m_bHitRows || item->data(0, kHitAnchorRole).toInt() == anchor) {
+    if (m_rows != Rows::kHits || item->data(0, kHitAnchorRole).toInt() == anchor) {
       found = item;
       break;
     }
@@ -286,13 +346,13 @@ void CSortListCtrl::MarkRowOfPage(int page, int anchor) {
 
 int CSortListCtrl::SelectedPage() const {
   const QList<QTreeWidgetItem*> selected = selectedItems();
-  if (m_bHitRows || selected.isEmpty()) return -1;
+  if (m_rows != Rows::kPages || selected.isEmpty()) return -1;
   return selected.front()->data(0, kResultPageRole).toInt();
 }
 
 int CSortListCtrl::SelectedHitIndex() const {
   const QList<QTreeWidgetItem*> selected = selectedItems();
-  if (!m_bHitRows || selected.isEmpty()) return -1;
+  if (m_rows != Rows::kHits || selected.isEmpty()) return -1;
   return selected.front()->data(0, kHitIndexRole).toInt();
 }
 

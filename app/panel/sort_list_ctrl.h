@@ -1,11 +1,11 @@
 #pragma once
 
 // The result list: a report view of at most one list page of result rows, one
-// selectable row at a time. It shows either page rows (a row per page with hits)
-// or hit rows (a row per hit with the text around it), with the columns of that
-// view. The rows come in the order the panel model chose for the whole result;
-// a header click asks for another order, which the model applies to every list
-// page, and the header's sort indicator shows the order in force.
+// selectable row at a time. It shows page rows (a row per page with hits), hit
+// rows (a row per hit with the text around it) or similar places (a row per
+// place of a parallel-passage search), with the columns of that view. The rows come in the order
+// the panel model chose for the whole result; a header click asks for another order, which the
+// model applies to every list page, and the header's sort indicator shows the order in force.
 
 #include <QColor>
 #include <QTreeWidget>
@@ -14,6 +14,9 @@
 
 #include "core/panel_model/hit_list.h"
 #include "core/panel_model/search_results.h"
+#include "core/panel_model/similar_results.h"
+
+class AlignedTextDelegate;
 
 // Item data role of a page row: the index page of the row.
 inline constexpr int kResultPageRole = Qt::UserRole;
@@ -33,6 +36,13 @@ inline constexpr int kWhereColumn = 0;
 inline constexpr int kLeftContextColumn = 1;
 inline constexpr int kHitColumn = 2;
 inline constexpr int kRightContextColumn = 3;
+// Similar places; kWhereColumn first.
+inline constexpr int kScoreColumn = 1;
+inline constexpr int kAlignedColumn = 2;
+// Item data role of a similar place's row: its index among the rows.
+inline constexpr int kSimilarIndexRole = Qt::UserRole + 3;
+// Before the place of the passage's own row.
+inline constexpr char16_t kOwnPlacePrefix[] = u"（選択箇所）";
 
 // A hit row's 語 cell when the page marker could not mark its place.
 inline constexpr char16_t kUnmarkedHitText[] = u"（印なし）";
@@ -53,9 +63,11 @@ class CSortListCtrl : public QTreeWidget {
   // their view.
   void ShowRows(std::span<const quillwen::SearchNodeTag> rows);
   void ShowHitRows(std::span<const quillwen::HitRow> rows);
+  void ShowSimilarRows(std::span<const quillwen::SimilarRow> rows);
   // Empties the list and keeps its columns.
   void ClearRows();
-  bool ShowsHitRows() const { return m_bHitRows; }
+  bool ShowsHitRows() const { return m_rows == Rows::kHits; }
+  bool ShowsSimilarRows() const { return m_rows == Rows::kSimilar; }
 
   // The sort indicator for the order in force.
   void ShowPageOrder(quillwen::PageRowOrder order);
@@ -70,6 +82,9 @@ class CSortListCtrl : public QTreeWidget {
   int SelectedPage() const;
   // The list-page position of the first selected hit row, or -1.
   int SelectedHitIndex() const;
+  // Selects, without announcing it, similar place `index` and scrolls it into
+  // view.
+  void MarkSimilarRow(size_t index);
 
   // The whole text of a cell that is drawn cut off, its tool tip; empty when
   // the cell shows all of it.
@@ -80,13 +95,16 @@ class CSortListCtrl : public QTreeWidget {
   void resultSelected(int page);
   // A hit row became selected: its position on the list page.
   void hitSelected(int index);
+  // A similar place's row became selected: its index among the rows.
+  void similarSelected(int index);
   // A header was clicked: the order it asks for.
   void pageOrderChosen(quillwen::PageRowOrder order);
   void hitOrderChosen(quillwen::HitRowOrder order);
 
  private:
-  // The header texts and column sizes of the page view or the hit view.
-  void SetColumns(bool hitRows);
+  enum class Rows { kPages, kHits, kSimilar };
+  // The header texts and column sizes of the view of `rows`.
+  void SetColumns(Rows rows);
   // The 語 column as wide as its hits, but never more than a third of the list.
   void FitHitColumn();
   void ReplaceItems(const QList<QTreeWidgetItem*>& items);
@@ -95,6 +113,7 @@ class CSortListCtrl : public QTreeWidget {
   // one clicked last among `columns`, else goes to the first of them.
   int ReadingOrderColumn(std::initializer_list<int> columns) const;
 
-  bool m_bHitRows = false;
+  Rows m_rows = Rows::kPages;
+  AlignedTextDelegate* m_alignedDelegate;
   int m_nClickedColumn = -1;  // the header clicked last in this view
 };

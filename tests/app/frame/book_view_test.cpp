@@ -393,7 +393,8 @@ class BookViewTest : public QObject {
     const QStringList expected{QString::fromUtf16(kCopyLimitedMenuText),
                                QString::fromUtf16(kSelectAllMenuText),
                                QString::fromUtf16(kCopyCitedMenuText) + " (disabled)",
-                               QString::fromUtf16(kLookUpMenuText) + " (disabled)"};
+                               QString::fromUtf16(kLookUpMenuText) + " (disabled)",
+                               QString::fromUtf16(kFindSimilarMenuText) + " (disabled)"};
     QTest::mousePress(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QCOMPARE(menusShown_, QList<QStringList>{expected});
     QTest::mouseRelease(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));

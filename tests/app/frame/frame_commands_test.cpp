@@ -157,8 +157,8 @@ class FrameCommandsTest : public QObject, public ReaderHarness {
                                 "|", "終了(&X)"}));
     QStringList edit;
     for (QAction* item : menus[1]->menu()->actions()) edit << item->text();
-    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "字典で調べる", "すべて選択(&Q)",
-                                "頁内検索"}));
+    QCOMPARE(edit, (QStringList{"コピー(&C)", "出典付きでコピー", "字典で調べる", "類似箇所を探す",
+                                "すべて選択(&Q)", "頁内検索"}));
     QCOMPARE(Commands()->Action(ID_FILE_SAVE_RESULT)->toolTip(), QStringLiteral("結果を保存"));
     QCOMPARE(Commands()->Action(ID_EDIT_COPY_CITED)->toolTip(), QStringLiteral("出典付きでコピー"));
     QCOMPARE(Commands()->Action(ID_NEXT_PAGE)->toolTip(), QStringLiteral("次の頁"));
