@@ -404,9 +404,11 @@ class BookViewTest : public QObject {
     QCOMPARE(menusShown_.last(), expected);
     view_->SelectAllText();
     QTest::mousePress(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    // With a selection, copying with the citation and the look-up are enabled.
+    // With a selection, copying with the citation, the look-up and the search
+    // for similar places are enabled.
     QCOMPARE(menusShown_.last().mid(2), (QStringList{QString::fromUtf16(kCopyCitedMenuText),
-                                                     QString::fromUtf16(kLookUpMenuText)}));
+                                                     QString::fromUtf16(kLookUpMenuText),
+                                                     QString::fromUtf16(kFindSimilarMenuText)}));
   }
 
   // The selection, cut as the limited copy cuts it, then a line with the place.
