@@ -84,6 +84,21 @@ QString HitPlaceText(const quillwen::SearchNodeTag& page) {
   return parts.join(QStringLiteral(" · "));
 }
 
+QString SimilarRowPlaceText(const quillwen::SimilarRow& row) {
+  // The row is two lines high for the aligned texts: the place takes both,
+  // its work above and the volume and page below.
+  QStringList work;
+  QStringList volume;
+  for (const std::u16string* name : {&row.where.category, &row.where.book}) {
+    if (!name->empty()) work << ToQString(*name);
+  }
+  if (!row.where.volume.empty()) volume << ToQString(row.where.volume);
+  if (row.where.volumePage != 0) volume << QString::number(row.where.volumePage);
+  const QString place =
+      work.join(QStringLiteral(" · ")) + QChar(u'\n') + volume.join(QStringLiteral(" · "));
+  return row.itself ? ToQString(kOwnPlacePrefix) + place : place;
+}
+
 CSortListCtrl::CSortListCtrl(QWidget* parent)
     : QTreeWidget(parent), m_alignedDelegate(new AlignedTextDelegate(this)) {
   setItemDelegate(new ResultCellDelegate(this));
@@ -209,8 +224,8 @@ void CSortListCtrl::ShowSimilarRows(std::span<const quillwen::SimilarRow> rows) 
   for (size_t i = 0; i < rows.size(); ++i) {
     const quillwen::SimilarRow& row = rows[i];
     auto* item = new QTreeWidgetItem;
-    const QString place = HitPlaceText(row.where);
-    item->setText(kWhereColumn, row.itself ? ToQString(kOwnPlacePrefix) + place : place);
+    item->setText(kWhereColumn, SimilarRowPlaceText(row));
+    item->setToolTip(kWhereColumn, HitPlaceText(row.where));
     item->setText(kScoreColumn, QString::number(row.place.rowScore));
     item->setTextAlignment(kScoreColumn, Qt::AlignRight | Qt::AlignVCenter);
     SetAlignedCell(*item, kAlignedColumn, row.place.alignment.columns,
@@ -224,7 +239,9 @@ void CSortListCtrl::ShowSimilarRows(std::span<const quillwen::SimilarRow> rows) 
   // The best first: the order the rows come in.
   header()->setSortIndicator(kScoreColumn, Qt::DescendingOrder);
   resizeColumnToContents(kAlignedColumn);
-  const int limit = viewport()->width() * 2 / 3;
+  // The place keeps room for its two lines; a long passage is read whole in
+  // its tool tip or from its page.
+  const int limit = viewport()->width() * 11 / 20;
   if (limit > 0 && columnWidth(kAlignedColumn) > limit) setColumnWidth(kAlignedColumn, limit);
 }
 

@@ -52,6 +52,9 @@ inline constexpr QRgb kHitBackgroundColour = 0xD9D9D9;
 // The 類別・書名・巻・頁 cell of a hit row: "詩經 · 国风 · 周南 · 3". Collections
 // share book names ("卷一至卷十"), so the category comes first.
 QString HitPlaceText(const quillwen::SearchNodeTag& page);
+// The place cell of a similar place's row: "詩部 · 唐詩" over "卷一 · 3", after
+// kOwnPlacePrefix for the selection's own place.
+QString SimilarRowPlaceText(const quillwen::SimilarRow& row);
 
 class CSortListCtrl : public QTreeWidget {
   Q_OBJECT

@@ -13,7 +13,7 @@ namespace {
 // Marks the characters of `item` numbered [from, to) among its visible ones.
 // A mark runs on over white space and entities and stops at a tag.
 std::string MarkItem(std::string_view item, const std::vector<SourceSpan>& chars, size_t from,
-                     size_t to, bool& anchorPlaced) {
+                     size_t to) {
   std::string out;
   out.reserve(item.size() + 64);
   size_t copied = 0;
@@ -25,10 +25,9 @@ std::string MarkItem(std::string_view item, const std::vector<SourceSpan>& chars
                std::string_view::npos)
       ++last;
     out.append(item.substr(copied, chars[k].begin - copied));
-    if (!anchorPlaced) {
-      AppendAnchor(out, 0);
-      anchorPlaced = true;
-    }
+    // Every piece carries the anchor, so that a view marking the hit it was
+    // sent to marks the whole stretch; views go to the first.
+    AppendAnchor(out, 0);
     out.append(HitOpen);
     out.append(item.substr(chars[k].begin, chars[last].end - chars[k].begin));
     out.append(HitClose);
@@ -50,7 +49,6 @@ std::string MarkStretch(std::string_view page, int pageNumber, HitScope target, 
   std::string cell;
   cell.reserve(searched.size() + 256);
   size_t counted = 0;  // searched characters before the item
-  bool anchorPlaced = false;
   for (const FilterItem& item : SplitAnnotations(searched)) {
     const bool annotation = item.kind == FilterItemKind::kAnnotation;
     if (annotation) cell.append(AnnotationOpen);
@@ -60,7 +58,7 @@ std::string MarkStretch(std::string_view page, int pageNumber, HitScope target, 
       if (start < itemEnd && counted < end) {
         const size_t from = start > counted ? start - counted : 0;
         const size_t to = (end < itemEnd ? end : itemEnd) - counted;
-        cell.append(MarkItem(item.text, chars, from, to, anchorPlaced));
+        cell.append(MarkItem(item.text, chars, from, to));
       } else {
         cell.append(item.text);
       }

@@ -14,8 +14,8 @@ namespace quillwen {
 
 // The result page of stored page `page` (the document RenderCell builds), with
 // characters [start, start + length) of its searched text for `target` marked as
-// hits are, anchor "0000" before the first. The mark is cut where a tag stands
-// inside the stretch, so that it never spans an element's boundary. A stretch
+// hits are. The mark is cut where a tag stands inside the stretch, so that it
+// never spans an element's boundary; each piece has the anchor "0000" before it. A stretch
 // beyond the text is marked as far as the text goes; an empty one marks nothing.
 std::string MarkStretch(std::string_view page, int pageNumber, HitScope target, size_t start,
                         size_t length);

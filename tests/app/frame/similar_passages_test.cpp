@@ -113,8 +113,8 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
     QCOMPARE(Panel()->Tabs()->currentIndex(), kSearchTabIndex);
     QVERIFY(List()->ShowsSimilarRows());
     QCOMPARE(PlaceColumn(),
-             (QStringList{QString::fromUtf16(kOwnPlacePrefix) + "詩部 · 唐詩 · 卷一 · 1 100",
-                          "詩部 · 千家詩 · 五言 · 1 100", "詩部 · 唐詩 · 卷一 · 3 83"}));
+             (QStringList{QString::fromUtf16(kOwnPlacePrefix) + "詩部 · 唐詩\n卷一 · 1 100",
+                          "詩部 · 千家詩\n五言 · 1 100", "詩部 · 唐詩\n卷一 · 3 83"}));
     QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("類似箇所は全部で 3 箇所でした。"));
     // The 対照 cell: the page's characters over the selection's, the different one marked.
     const QTreeWidgetItem* changed = List()->topLevelItem(2);

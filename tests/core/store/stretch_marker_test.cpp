@@ -76,13 +76,13 @@ TEST(StretchMarkerTest, MarksTheCharactersTheSearchedTextNumbers) {
       {"white space inside is kept in the mark", "春眠 不覺曉", HitScopeFullText, 1, 3,
        "春" + a + Marked("眠 不覺") + "曉"},
       {"a tag cuts the mark", "春眠<br>不覺曉", HitScopeFullText, 1, 3,
-       "春" + a + Marked("眠") + "<br>" + Marked("不覺") + "曉"},
+       "春" + a + Marked("眠") + "<br>" + a + Marked("不覺") + "曉"},
       {"an entity is one character", "春&amp;眠不", HitScopeFullText, 1, 2,
        "春" + a + Marked("&amp;眠") + "不"},
       {"into an annotation", "春眠" + kNote + "注文</font>不覺", HitScopeFullText, 1, 3,
-       "春" + a + Marked("眠") + kNote + Marked("注文") + "</font>不覺"},
+       "春" + a + Marked("眠") + kNote + a + Marked("注文") + "</font>不覺"},
       {"main text passes the annotation by", "春眠" + kNote + "注文</font>不覺", HitScopeMainText,
-       1, 2, "春" + a + Marked("眠") + kNote + "注文</font>" + Marked("不") + "覺"},
+       1, 2, "春" + a + Marked("眠") + kNote + "注文</font>" + a + Marked("不") + "覺"},
       {"annotations count their own characters", "春眠" + kNote + "注文</font>不覺",
        HitScopeAnnotations, 1, 1, "春眠" + kNote + "注" + a + Marked("文") + "</font>不覺"},
       {"hidden text is no character", "春<script>x</script>眠不", HitScopeFullText, 1, 1,
@@ -106,7 +106,8 @@ TEST(StretchMarkerTest, OddPagesMarkTheirSecondCell) {
 }
 
 // Random cells of characters, tags, entities, white space and annotations: the
-// marked characters are the searched text's stretch, one anchor before them.
+// marked characters are the searched text's stretch, an anchor before each
+// piece of the mark.
 TEST(StretchMarkerTest, MarksAgreeWithTheSearchedTextOnRandomCells) {
   const std::vector<std::string> pieces = {"春",       "眠",   "不",   "覺",   "曉",      " ",
                                            "\n",       "<br>", "<p>",  "</p>", "&amp;",   "&nbsp;",
@@ -130,8 +131,17 @@ TEST(StretchMarkerTest, MarksAgreeWithTheSearchedTextOnRandomCells) {
       if (cell.find('\xE6') == std::string::npos) {
         EXPECT_EQ(MarkedCharacters(document), text.substr(start, count));
       }
-      EXPECT_EQ(document.find(Anchor0()), document.rfind(Anchor0()));
-      EXPECT_NE(document.find(Anchor0()), std::string::npos);
+      size_t anchors = 0;
+      size_t marks = 0;
+      for (size_t at = 0; (at = document.find(Anchor0() + std::string(HitOpen), at)) !=
+                          std::string::npos;
+           at += HitOpen.size())
+        ++anchors;
+      for (size_t at = 0; (at = document.find(HitOpen, at)) != std::string::npos;
+           at += HitOpen.size())
+        ++marks;
+      EXPECT_GE(anchors, 1u);
+      EXPECT_EQ(anchors, marks);
     }
   }
 }
