@@ -55,9 +55,8 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
   similar.useVariants = request.variants;
   const std::vector<SimilarPlace> places = FindSimilarPlaces(m_index, similar);
   const size_t found = places.size();
-  // The page shown is where the selection was made; its own place there is
-  // the one that stands word for word. Over a page read on from, the shown
-  // entry still names that page.
+  // The page shown is where the selection was made: its own place is the one
+  // there that stands word for word.
   const int64_t shown = m_nShownEntry;
   m_similarRows = MakeSimilarRows(
       places, *m_catalogue.m_pRoot, kSimilarRowLimit, [shown, &passage](const SimilarPlace& place) {

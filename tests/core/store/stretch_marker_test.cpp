@@ -133,8 +133,8 @@ TEST(StretchMarkerTest, MarksAgreeWithTheSearchedTextOnRandomCells) {
       }
       size_t anchors = 0;
       size_t marks = 0;
-      for (size_t at = 0; (at = document.find(Anchor0() + std::string(HitOpen), at)) !=
-                          std::string::npos;
+      for (size_t at = 0;
+           (at = document.find(Anchor0() + std::string(HitOpen), at)) != std::string::npos;
            at += HitOpen.size())
         ++anchors;
       for (size_t at = 0; (at = document.find(HitOpen, at)) != std::string::npos;
