@@ -110,7 +110,13 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
   }
   if (update.rows) m_wndList->ShowRows(*update.rows);
   if (update.hitRows) m_wndList->ShowHitRows(*update.hitRows);
-  if (update.similarRows) m_wndList->ShowSimilarRows(*update.similarRows);
+  if (update.similarRows) {
+    m_wndList->ShowSimilarRows(*update.similarRows);
+    // None of the keyword search's views is shown: choosing one brings it back.
+    m_viewGroup->setExclusive(false);
+    if (QAbstractButton* checked = m_viewGroup->checkedButton()) checked->setChecked(false);
+    m_viewGroup->setExclusive(true);
+  }
   if (update.distribution) m_wndDistribution->Show(*update.distribution, m_model->NarrowedRecord());
   if (update.rows || update.hitRows) ShowOrder();
   if (update.pageToShow) emit pageToShow(QString::fromStdString(*update.pageToShow));

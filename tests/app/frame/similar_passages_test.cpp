@@ -170,10 +170,14 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
                                            "春眠不覺曉，處處[聞]啼鳥。")),
              qPrintable(saved));
 
-    // The 頁 radio lists the keyword search's rows again.
+    // No view of the keyword search is checked while the list shows similar
+    // places; the 頁 radio lists the keyword search's rows again.
+    for (const int view : {quillwen::kViewPages, quillwen::kViewHits, quillwen::kViewDistribution})
+      QVERIFY(!qobject_cast<QAbstractButton*>(Panel()->Control(view))->isChecked());
     auto* pages = qobject_cast<QAbstractButton*>(Panel()->Control(quillwen::kViewPages));
     QVERIFY(pages != nullptr);
     pages->click();
+    QVERIFY(pages->isChecked());
     QVERIFY(!List()->ShowsSimilarRows());
     QCOMPARE(List()->topLevelItemCount(), 1);
     QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 1 頁で、1 箇所でした。"));
