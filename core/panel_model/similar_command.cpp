@@ -3,29 +3,12 @@
 
 #include "core/panel_model/left_form_model.h"
 #include "core/panel_model/search_notes.h"
+#include "core/search/code_points.h"
 #include "core/store/page_number.h"
 #include "core/store/stretch_marker.h"
 
 namespace quillwen {
 namespace {
-
-// The selection as text compared with pages: code points, white space (and
-// the paragraph breaks a selection across paragraphs holds) left out.
-std::u32string PassageOfSelection(std::u16string_view selection) {
-  std::u32string chars;
-  chars.reserve(selection.size());
-  for (size_t i = 0; i < selection.size(); ++i) {
-    const char16_t unit = selection[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < selection.size() && selection[i + 1] >= 0xDC00 &&
-        selection[i + 1] < 0xE000) {
-      chars.push_back(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (selection[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      chars.push_back(unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : char32_t{unit});
-    }
-  }
-  return WithoutWhiteSpace(chars);
-}
 
 // The place whose page text is the passage character for character.
 bool StandsWordForWord(const SimilarPlace& place, std::u32string_view passage) {
@@ -41,7 +24,9 @@ bool StandsWordForWord(const SimilarPlace& place, std::u32string_view passage) {
 
 PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
   PanelUpdate update;
-  const std::u32string passage = PassageOfSelection(request.selection);
+  // Compared as page text: white space, and the paragraph breaks a selection
+  // across paragraphs holds, left out.
+  const std::u32string passage = WithoutWhiteSpace(ToCodePoints(request.selection));
   if (passage.size() < kMinSimilarSelection || passage.size() > kMaxSimilarSelection) {
     update.message = SimilarSelectionMessage(passage.size());
     return update;

@@ -41,14 +41,6 @@ bool StartsAt(std::string_view text, size_t at, std::string_view literal) {
   return at <= text.size() && text.substr(at).starts_with(literal);
 }
 
-bool EqualsIgnoreCase(std::string_view text, std::string_view lowerName) {
-  if (text.size() != lowerName.size()) return false;
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (AsciiLower(text[k]) != lowerName[k]) return false;
-  }
-  return true;
-}
-
 struct Anchor {
   int number = 0;
   size_t end = 0;  // the position just after the anchor's "</a>"
@@ -220,7 +212,7 @@ class CellScanner {
         openBold_.push_back(kNoRow);
       }
     } else if (!closing && IsHiddenElement(name)) {
-      return SkipHidden(after, name);
+      return HiddenElementEnd(cell_, after, name);
     } else if (IsBlockElement(name)) {
       out_.Space();
     }
@@ -260,23 +252,6 @@ class CellScanner {
       (*hits_)[row].end = out_.Chars();
       (*hits_)[row].closed = true;
     }
-  }
-
-  // Past the closing tag of the hidden element opened before `from`, or to the
-  // end of the cell when it is never closed.
-  size_t SkipHidden(size_t from, std::string_view name) const {
-    size_t k = from;
-    while ((k = cell_.find("</", k)) != std::string_view::npos) {
-      const size_t nameEnd = k + 2 + name.size();
-      if (EqualsIgnoreCase(cell_.substr(k + 2, name.size()), name) &&
-          (nameEnd >= cell_.size() || cell_[nameEnd] == '>' || cell_[nameEnd] == '/' ||
-           IsAsciiSpace(static_cast<unsigned char>(cell_[nameEnd])))) {
-        const size_t close = cell_.find('>', nameEnd);
-        return close == std::string_view::npos ? cell_.size() : close + 1;
-      }
-      k += 2;
-    }
-    return cell_.size();
   }
 
   size_t Entity(size_t at) {

@@ -26,6 +26,26 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool IsBlockElement(std::string_view lowerName) { return IsOneOf(lowerName, kBlockTags); }
 bool IsHiddenElement(std::string_view lowerName) { return IsOneOf(lowerName, kHiddenTags); }
 
+size_t HiddenElementEnd(std::string_view text, size_t from, std::string_view lowerName) {
+  const auto namedHere = [&](size_t at) {
+    if (at + lowerName.size() > text.size()) return false;
+    for (size_t k = 0; k < lowerName.size(); ++k) {
+      if (Lower(text[at + k]) != lowerName[k]) return false;
+    }
+    const size_t end = at + lowerName.size();
+    return end >= text.size() || text[end] == '>' || text[end] == '/' || text[end] == ' ' ||
+           text[end] == '\t' || text[end] == '\n' || text[end] == '\r' || text[end] == '\f' ||
+           text[end] == '\v';
+  };
+  for (size_t k = from; (k = text.find("</", k)) != std::string_view::npos; k += 2) {
+    if (namedHere(k + 2)) {
+      const size_t close = text.find('>', k + 2 + lowerName.size());
+      return close == std::string_view::npos ? text.size() : close + 1;
+    }
+  }
+  return text.size();
+}
+
 std::optional<char32_t> DecodeEntity(std::string_view name) {
   if (name == "amp") return U'&';
   if (name == "lt") return U'<';

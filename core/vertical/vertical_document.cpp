@@ -153,7 +153,7 @@ class CellReader {
         OpenBold(false);
       }
     } else if (!closing && IsHiddenElement(name)) {
-      return SkipHidden(after, name);
+      return HiddenElementEnd(cell_, after, name);
     } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
       EndBlock();
       heading_ = !closing;
@@ -180,20 +180,6 @@ class CellReader {
     if (tag.marker) --hitDepth_;
     if (tag.current) --currentDepth_;
     if (!tag.marker) --boldDepth_;
-  }
-
-  size_t SkipHidden(size_t from, std::string_view name) const {
-    size_t k = from;
-    while ((k = cell_.find("</", k)) != std::string_view::npos) {
-      std::string found(cell_.substr(k + 2, name.size()));
-      std::transform(found.begin(), found.end(), found.begin(), AsciiLower);
-      if (found == name) {
-        const size_t close = cell_.find('>', k);
-        return close == std::string_view::npos ? cell_.size() : close + 1;
-      }
-      k += 2;
-    }
-    return cell_.size();
   }
 
   size_t Entity(size_t at) {

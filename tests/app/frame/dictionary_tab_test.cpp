@@ -36,20 +36,9 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
  private:
   TempDir data_;
 
-  QTextBrowser* Page() {
-    return static_cast<QTextBrowser*>(Frame()->m_pBookView->Browser().Widget());
-  }
   QString PaneText() { return Panel()->DictionaryPane()->toPlainText(); }
   // Starts on the collection with page 學而 5 shown.
-  bool StartOnFirstPage() {
-    if (!Start(data_.path()) || !Select(3)) return false;
-    return QTest::qWaitFor([this] { return Frame()->m_pBookView->IsPageShown(); });
-  }
-  void SelectInPage(const QString& text) {
-    const QTextCursor found = Page()->document()->find(text);
-    QVERIFY(!found.isNull());
-    Page()->setTextCursor(found);
-  }
+  bool StartOnFirstPage() { return StartOnVolume(data_.path(), 3); }
 
  private slots:
   void initTestCase() {
@@ -62,7 +51,7 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     QVERIFY(StartOnFirstPage());
     MainFrameCommands* commands = Frame()->Commands();
     QVERIFY(!commands->IsAvailable(ID_EDIT_LOOK_UP));  // nothing selected yet
-    SelectInPage(QStringLiteral("之"));
+    QVERIFY(SelectInPage(QStringLiteral("之")));
     QVERIFY(commands->IsAvailable(ID_EDIT_LOOK_UP));
     QVERIFY(commands->Run(ID_EDIT_LOOK_UP));
     QCOMPARE(Panel()->Tabs()->currentIndex(), kDictionaryTabIndex);
@@ -79,7 +68,7 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
 
   void thePageMenuLooksUpTheSelection() {
     QVERIFY(StartOnFirstPage());
-    SelectInPage(QStringLiteral("不亦"));
+    QVERIFY(SelectInPage(QStringLiteral("不亦")));
     Frame()->m_pBookView->SetPopupMenuRunner([](QMenu& menu, const QPoint&) -> QAction* {
       for (QAction* action : menu.actions())
         if (action->text() == ToQString(kLookUpMenuText) && action->isEnabled()) return action;
@@ -112,16 +101,16 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     QFETCH(QString, codePoint);
     QFETCH(double, across);
     QVERIFY(StartOnFirstPage());
-    const QTextCursor found = Page()->document()->find(character);
+    const QTextCursor found = PageBrowser()->document()->find(character);
     QTextCursor before = found;
     before.setPosition(found.selectionStart());
     QTextCursor after = found;
     after.setPosition(found.selectionEnd());
-    const int left = Page()->cursorRect(before).left();
-    const int right = Page()->cursorRect(after).left();
+    const int left = PageBrowser()->cursorRect(before).left();
+    const int right = PageBrowser()->cursorRect(after).left();
     const QPoint inside(left + static_cast<int>((right - left) * across),
-                        Page()->cursorRect(before).center().y());
-    QTest::mouseDClick(Page()->viewport(), Qt::LeftButton, {}, inside);
+                        PageBrowser()->cursorRect(before).center().y());
+    QTest::mouseDClick(PageBrowser()->viewport(), Qt::LeftButton, {}, inside);
     QTRY_COMPARE(Panel()->Tabs()->currentIndex(), kDictionaryTabIndex);
     // That character alone, not the run of text the browser selects.
     const QString text = PaneText();
@@ -131,8 +120,8 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
 
   void aDoubleClickWhereNoTextStandsLooksNothingUp() {
     QVERIFY(StartOnFirstPage());
-    const QRect view = Page()->viewport()->rect();
-    QTest::mouseDClick(Page()->viewport(), Qt::LeftButton, {},
+    const QRect view = PageBrowser()->viewport()->rect();
+    QTest::mouseDClick(PageBrowser()->viewport(), Qt::LeftButton, {},
                        QPoint(view.right() - 5, view.bottom() - 5));
     QTest::qWait(50);
     QCOMPARE(Panel()->Tabs()->currentIndex(), kContentsTabIndex);

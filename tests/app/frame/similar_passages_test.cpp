@@ -58,23 +58,13 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
  private:
   TempDir data_;
 
-  QTextBrowser* Page() {
-    return static_cast<QTextBrowser*>(Frame()->m_pBookView->Browser().Widget());
-  }
   CSortListCtrl* List() { return Panel()->ResultList(); }
-  bool StartOnFirstPage() {
-    if (!Start(data_.path()) || !Select(3)) return false;
-    return QTest::qWaitFor([this] { return Frame()->m_pBookView->IsPageShown(); });
-  }
-  void SelectInPage(const QString& text) {
-    const QTextCursor found = Page()->document()->find(text);
-    QVERIFY(!found.isNull());
-    Page()->setTextCursor(found);
-  }
+  bool StartOnFirstPage() { return StartOnVolume(data_.path(), 3); }
   // The page view's text that stands marked as a hit.
   QString MarkedText() {
     QString marked;
-    for (QTextBlock block = Page()->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = PageBrowser()->document()->begin(); block.isValid();
+         block = block.next()) {
       for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.charFormat().foreground().color() == QColor(kHitTextColour))
@@ -102,7 +92,7 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
     QVERIFY(StartOnFirstPage());
     MainFrameCommands* commands = Frame()->Commands();
     QVERIFY(!commands->IsAvailable(ID_EDIT_FIND_SIMILAR));  // nothing selected yet
-    SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。"));
+    QVERIFY(SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。")));
     QVERIFY(commands->IsAvailable(ID_EDIT_FIND_SIMILAR));
     // Ctrl+Shift+F, wherever the focus is.
     Frame()->activateWindow();
@@ -129,7 +119,7 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
 
   void aRowShowsItsPlaceMarkedAndF3StepsThroughTheRows() {
     QVERIFY(StartOnFirstPage());
-    SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。"));
+    QVERIFY(SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。")));
     QVERIFY(Frame()->Commands()->Run(ID_EDIT_FIND_SIMILAR));
     List()->setCurrentItem(List()->topLevelItem(2));
     QTRY_COMPARE(MarkedText(), QStringLiteral("春眠不覺曉，處處聽啼鳥。"));
@@ -150,7 +140,7 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
     QVERIFY(StartOnFirstPage());
     Search(QStringLiteral("子丑"));
     QTRY_COMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 1 頁で、1 箇所でした。"));
-    SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。"));
+    QVERIFY(SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。")));
     Frame()->m_pBookView->SetPopupMenuRunner([](QMenu& menu, const QPoint&) -> QAction* {
       for (QAction* action : menu.actions())
         if (action->text() == ToQString(kFindSimilarMenuText) && action->isEnabled()) return action;
@@ -185,7 +175,7 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
 
   void aShortSelectionIsRefusedWithAMessage() {
     QVERIFY(StartOnFirstPage());
-    SelectInPage(QStringLiteral("春眠不覺曉"));
+    QVERIFY(SelectInPage(QStringLiteral("春眠不覺曉")));
     QVERIFY(Frame()->Commands()->Run(ID_EDIT_FIND_SIMILAR));
     QCOMPARE(messages_, QStringList{ToQString(quillwen::SimilarSelectionMessage(5))});
     QVERIFY(!List()->ShowsSimilarRows());

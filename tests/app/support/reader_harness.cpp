@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/frame/book_view.h"
 #include "app/frame/main_frame.h"
 #include "app/panel/html_ctrl.h"
 #include "app/panel/left_form.h"
@@ -69,6 +73,22 @@ bool ReaderHarness::Select(int record) {
   QTreeWidgetItem* item = Panel()->ItemOfRecord(record);
   if (item == nullptr) return false;
   Panel()->Tree()->setCurrentItem(item);
+  return true;
+}
+
+bool ReaderHarness::StartOnVolume(const std::filesystem::path& dataFolder, int record) {
+  if (!Start(dataFolder) || !Select(record)) return false;
+  return QTest::qWaitFor([this] { return Frame()->m_pBookView->IsPageShown(); });
+}
+
+QTextBrowser* ReaderHarness::PageBrowser() {
+  return static_cast<QTextBrowser*>(Frame()->m_pBookView->Browser().Widget());
+}
+
+bool ReaderHarness::SelectInPage(const QString& text) {
+  const QTextCursor found = PageBrowser()->document()->find(text);
+  if (found.isNull()) return false;
+  PageBrowser()->setTextCursor(found);
   return true;
 }
 

@@ -16,6 +16,7 @@
 class CLeftForm;
 class CMainFrame;
 class QLineEdit;
+class QTextBrowser;
 
 namespace quillwen {
 class LeftFormModel;
@@ -48,6 +49,14 @@ class ReaderHarness {
   const LeftFormModel& Model();
   // Selects the record's tree item as a click would; false when it has none.
   bool Select(int record);
+  // Starts the reader on `dataFolder` with volume `record`'s first page shown;
+  // false when it did not start or the page never showed.
+  bool StartOnVolume(const std::filesystem::path& dataFolder, int record);
+  // The page view's horizontal browser.
+  QTextBrowser* PageBrowser();
+  // Selects the first occurrence of `text` on the horizontal page; false when
+  // the page does not hold it.
+  bool SelectInPage(const QString& text);
   // The panel's width at a first start: room for the 文脈 rows, at most half
   // the splitter.
   int FirstPanelWidth();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/codeconverter.h"
 #include "core/search/index.h"
 #include "core/search/similar_candidates.h"
 #include "core/search/similar_passages.h"
@@ -30,14 +31,7 @@ std::u32string Alphabet() {
 
 std::u16string Utf16(std::u32string_view text) {
   std::u16string out;
-  for (const char32_t c : text) {
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
+  for (const char32_t c : text) AppendUtf16(out, c);
   return out;
 }
 
