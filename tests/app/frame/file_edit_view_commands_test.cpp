@@ -2,8 +2,6 @@
 // saving the result, copying, the panes and their keys, the toolbar, the text
 // size, printing, the help and the about box.
 
-#include "app/frame/frame_commands.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +25,7 @@
 #include "app/frame/book_app.h"
 #include "app/frame/book_view.h"
 #include "app/frame/command_table.h"
+#include "app/frame/frame_commands.h"
 #include "app/frame/help_window.h"
 #include "app/frame/page_find_bar.h"
 #include "app/panel/html_ctrl.h"

@@ -1,8 +1,6 @@
 // Reading in the page view: scrolling by keys and the wheel, how a result page
 // is laid out and zoomed, the hit gone to, the text size, and the find bar.
 
-#include "app/frame/book_view.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -29,6 +27,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "app/frame/book_view.h"
 #include "app/frame/page_find_bar.h"
 #include "app/platform/limited_copy.h"
 #include "app/platform/message_box.h"

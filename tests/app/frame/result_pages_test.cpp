@@ -38,9 +38,9 @@
 
 using quillwen::testing::MarkedCollection;
 using quillwen::testing::PagesWithCharacter;
+using quillwen::testing::ReadFileBytes;
 using quillwen::testing::RowText;
 using quillwen::testing::SearchTabHarness;
-using quillwen::testing::ReadFileBytes;
 using quillwen::testing::TempDir;
 using quillwen::testing::WriteCollection;
 using namespace quillwen;

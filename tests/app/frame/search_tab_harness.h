@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 #include "app/frame/book_app.h"
 #include "app/frame/book_view.h"
@@ -35,7 +36,6 @@
 #include "tests/app/support/collection_fixture.h"
 #include "tests/app/support/reader_harness.h"
 #include "tests/support/temp_dir.h"
-#include <string>
 
 namespace quillwen::testing {
 
