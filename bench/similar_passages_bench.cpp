@@ -16,7 +16,7 @@
 
 #include "bench/support/sample_collection.h"
 #include "core/search/index.h"
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_passages.h"
 
 namespace {
 

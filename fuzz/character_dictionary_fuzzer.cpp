@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/dictionary/character_dictionary.h"
-#include "core/dictionary/kana.h"
+#include "core/writer/kana.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

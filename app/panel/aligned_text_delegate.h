@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <span>
 
-#include "core/search/passage_alignment.h"
+#include "core/similar/passage_alignment.h"
 
 // Item data roles of the cell: a QStringList of the page's characters and one
 // of the passage's, a column each ('－' where one side has none), and a

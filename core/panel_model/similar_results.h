@@ -13,7 +13,7 @@
 
 #include "core/panel_model/contents_node.h"
 #include "core/panel_model/search_results.h"
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_passages.h"
 
 namespace quillwen {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/common/collection_files.h"
 #include "core/common/little_endian.h"
 #include "core/io/read_only_file.h"
 #include "core/search/posting_cursor.h"

@@ -29,14 +29,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/common/collection_files.h"  // the set suffixes
+
 namespace quillwen {
 
 enum IndexScope : int { ScopeFullText = 0, ScopeAnnotations = 1, ScopeMainText = 2 };
-
-inline constexpr char kIndexHeaderSuffix[] = "-idx.h";
-inline constexpr char kIndexPostingsSuffix[] = "-idx.m";
-inline constexpr char kMainTextSetSuffix[] = "_content";
-inline constexpr char kAnnotationSetSuffix[] = "_desc";
 
 // The base name suffix of a scope's index set: "", "_desc" or "_content".
 inline constexpr const char* IndexSetSuffix(IndexScope scope) {

@@ -47,11 +47,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/common/collection_files.h"  // kPairIndexSuffix
 #include "core/search/index_format.h"
 
 namespace quillwen {
 
-inline constexpr char kPairIndexSuffix[] = "-pairs.qw";
 inline constexpr char kPairIndexMagic[] = "QWPAIRS1";
 inline constexpr uint32_t kPairIndexVersion = 1;
 inline constexpr uint32_t kPairIndexHasGroupPairs = 1;

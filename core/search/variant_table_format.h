@@ -22,11 +22,11 @@
 // hexadecimal without "0x", joined by ",", every line ended by LF, and an empty
 // group as a lone ",".
 
-#include "core/search/index_format.h"  // VariantIdBase, kMaxVariantGroups
+#include "core/common/collection_files.h"  // kVariantTableFileName
+#include "core/search/index_format.h"      // VariantIdBase, kMaxVariantGroups
 
 namespace quillwen {
 
-inline constexpr char kVariantTableFileName[] = "yitizi.txt";
 inline constexpr char32_t kMaxVariantMember = 0x10FFFF;
 
 }  // namespace quillwen

@@ -4,7 +4,7 @@
 
 #include "core/io/read_only_file.h"
 #include "core/search/code_points.h"
-#include "core/search/index_format.h"
+#include "core/search/variant_table_format.h"
 #include "core/store/page_renderer.h"
 
 namespace quillwen {

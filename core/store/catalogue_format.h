@@ -17,9 +17,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/common/collection_files.h"  // kCatalogueFileName
+
 namespace quillwen {
 
-inline constexpr char kCatalogueFileName[] = "mvr.dir";
 inline constexpr char kCatalogueListingFileName[] = "mvr.txt";
 inline constexpr size_t kCatalogueRecordSize = 216;
 inline constexpr size_t kCatalogueNameBytes = 200;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/store/catalogue_format.h"
+#include "core/common/collection_files.h"
 
 namespace quillwen {
 namespace {

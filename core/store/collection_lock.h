@@ -10,13 +10,13 @@
 
 #include <filesystem>
 
+#include "core/common/collection_files.h"  // kBuildLockSuffix
 #include "core/io/file_lock.h"
 
 namespace quillwen {
 
-// Held by a builder for the whole build, so that a second one into the same
-// folder stops at once: ".<data folder's name>" + this, beside the data folder.
-inline constexpr char kBuildLockSuffix[] = ".build-lock";
+// A builder holds a lock file of its own (kBuildLockSuffix) for the whole
+// build, so that a second one into the same folder stops at once.
 
 inline io::FileLock LockCollectionForReading(const std::filesystem::path& folder) {
   return io::FileLock::Shared(folder);

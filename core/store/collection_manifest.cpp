@@ -6,11 +6,6 @@
 #include <cstdio>
 
 #include "core/io/read_only_file.h"
-#include "core/search/index_format.h"
-#include "core/search/pair_index_format.h"
-#include "core/search/variant_table_format.h"
-#include "core/store/catalogue_format.h"
-#include "core/store/volume_store_format.h"
 
 namespace quillwen {
 namespace {
@@ -44,19 +39,6 @@ bool ParseWhole(std::string_view text, Number& value, int base = 10) {
 constexpr uint64_t kLargestManifest = 64 * 1024;
 
 }  // namespace
-
-std::vector<std::string> CollectionDataFileNames() {
-  const std::string base = kCollectionBaseName;
-  std::vector<std::string> names = {kCatalogueFileName, base + kPageTableSuffix,
-                                    base + kContentSuffix};
-  for (const char* set : {"", "_content", "_desc"}) {
-    names.push_back(base + set + kIndexHeaderSuffix);
-    names.push_back(base + set + kIndexPostingsSuffix);
-    names.push_back(base + set + kPairIndexSuffix);
-  }
-  names.push_back(kVariantTableFileName);
-  return names;
-}
 
 uint64_t Fnv1a64(std::string_view bytes, uint64_t hash) {
   for (const char byte : bytes) {

@@ -25,11 +25,12 @@
 #include <string_view>
 #include <vector>
 
+// kManifestFileName, CollectionDataFileNames
+#include "core/common/collection_files.h"
 #include "core/common/data_fault.h"
 
 namespace quillwen {
 
-inline constexpr char kManifestFileName[] = "quillwen-manifest.txt";
 inline constexpr char kManifestFirstLine[] = "quillwen collection manifest 1";
 // Small files are hashed whole, large ones by their head, so that checking
 // stays cheap (the volume store and the postings run to hundreds of MB).
@@ -52,9 +53,6 @@ struct Manifest {
 
   bool operator==(const Manifest&) const = default;
 };
-
-// The names of a collection's data files, as the builder writes them.
-std::vector<std::string> CollectionDataFileNames();
 
 // The 64-bit FNV-1a hash of `bytes`, going on from `hash`.
 inline constexpr uint64_t kFnv1aStart = 0xCBF29CE484222325ull;

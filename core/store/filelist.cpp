@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/common/collection_files.h"
 #include "core/common/little_endian.h"
 #include "core/store/page_number.h"
 #include "core/store/page_parser.h"

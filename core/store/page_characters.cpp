@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/common/collection_files.h"
 #include "core/common/little_endian.h"
 #include "core/io/read_only_file.h"
 #include "core/io/write_file.h"
@@ -13,7 +14,6 @@
 #include "core/store/hit_context.h"
 #include "core/store/page_number.h"
 #include "core/store/page_parser.h"
-#include "core/store/volume_store_format.h"
 
 namespace quillwen {
 namespace {
@@ -124,7 +124,7 @@ std::string CharacterCacheKey(const fs::path& folder) {
   const std::string base = kCollectionBaseName;
   return "folder " + Canonical(folder).string() + "\nbuild " + ManifestBuildId(folder) + "\n" +
          FileStamp(folder / (base + kPageTableSuffix)) +
-         FileStamp(folder / (base + kContentSuffix)) + FileStamp(folder / "mvr.dir");
+         FileStamp(folder / (base + kContentSuffix)) + FileStamp(folder / kCatalogueFileName);
 }
 
 std::string FormatCharacterCache(std::string_view key, const PageCharacterCounts& counts) {

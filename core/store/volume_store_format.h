@@ -16,21 +16,14 @@
 // [endOffset - length, endOffset); pages may lie in any order, with unused bytes
 // between them, and may share bytes: only each entry says where its page is.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+// B, kPageTableSuffix and kContentSuffix
+#include "core/common/collection_files.h"
+
 namespace quillwen {
 
-// The base name B of a collection's files: this volume store and the index sets
-// (B + "-idx.h", B + "_content-idx.h", ...). The writers name files in 8-bit
-// text, the reader in UTF-16.
-inline constexpr char kCollectionBaseName[] = "Index";
-inline constexpr char16_t kCollectionBaseNameWide[] = u"Index";
-static_assert(std::ranges::equal(kCollectionBaseName, kCollectionBaseNameWide));
-
-inline constexpr char kPageTableSuffix[] = "-fl.h";
-inline constexpr char kContentSuffix[] = "-fl.cnt";
 inline constexpr size_t kPageTableHeaderSize = 268;
 inline constexpr size_t kPageTableReservedSize = 260;
 inline constexpr uint32_t kDefaultNameSize = 100;

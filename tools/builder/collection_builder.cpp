@@ -4,12 +4,11 @@
 #include <memory>
 #include <thread>
 
+#include "core/common/collection_files.h"
 #include "core/io/file_lock.h"
 #include "core/io/read_only_file.h"
 #include "core/search/character_id.h"
 #include "core/search/index.h"
-#include "core/search/pair_index_format.h"
-#include "core/store/catalogue_format.h"
 #include "core/store/collection_lock.h"
 #include "core/store/collection_manifest.h"
 #include "core/store/volume_store_format.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/common/collection_files.h"
 #include "core/search/character_id.h"
-#include "core/store/volume_store_format.h"
 #include "tools/builder/build_limits.h"
 #include "tools/builder/utf8.h"
 

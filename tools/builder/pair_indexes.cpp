@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "core/common/collection_files.h"
 #include "core/io/file_lock.h"
 #include "core/io/read_only_file.h"
 #include "core/io/write_file.h"
 #include "core/search/index.h"
-#include "core/search/pair_index_format.h"
 #include "core/store/collection_manifest.h"
-#include "core/store/volume_store_format.h"
 #include "core/writer/pair_index_from_lists.h"
 #include "tools/builder/build_lock.h"
 #include "tools/builder/index_set_builder.h"

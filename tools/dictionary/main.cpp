@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dictionary/unihan_entries.h"
 #include "core/writer/character_dictionary_writer.h"
+#include "core/writer/unihan_entries.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/panel_model/search_notes.h"
 #include "core/panel_model/search_results.h"
 #include "core/panel_model/similar_results.h"
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_passages.h"
 #include "tools/search/json_writer.h"
 
 namespace quillwen::tools {

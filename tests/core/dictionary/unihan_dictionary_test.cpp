@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/dictionary/character_dictionary.h"
-#include "core/dictionary/kana.h"
+#include "core/writer/kana.h"
 
 namespace quillwen {
 namespace {

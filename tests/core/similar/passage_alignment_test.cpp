@@ -2,7 +2,7 @@
 // variants, the threshold, places that do not overlap, and the collection-wide
 // search over real pages.
 
-#include "core/search/passage_alignment.h"
+#include "core/similar/passage_alignment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/search/index.h"
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_passages.h"
 #include "core/store/searched_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_collection.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/search/index.h"
-#include "core/search/passage_alignment.h"
+#include "core/similar/passage_alignment.h"
 #include "core/store/page_renderer.h"
 
 namespace quillwen {

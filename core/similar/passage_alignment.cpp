@@ -1,4 +1,4 @@
-#include "core/search/passage_alignment.h"
+#include "core/similar/passage_alignment.h"
 
 #include <algorithm>
 #include <queue>

@@ -1,10 +1,10 @@
-#include "core/dictionary/unihan_entries.h"
+#include "core/writer/unihan_entries.h"
 
 #include <charconv>
 #include <optional>
 #include <utility>
 
-#include "core/dictionary/kana.h"
+#include "core/writer/kana.h"
 
 namespace quillwen {
 namespace {

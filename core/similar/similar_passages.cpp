@@ -1,8 +1,8 @@
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_passages.h"
 
 #include <algorithm>
 
-#include "core/search/similar_candidates.h"
+#include "core/similar/similar_candidates.h"
 #include "core/store/page_number.h"
 #include "core/store/searched_text.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/encoding/codeconverter.h"
 #include "core/search/index.h"
-#include "core/search/similar_candidates.h"
-#include "core/search/similar_passages.h"
+#include "core/similar/similar_candidates.h"
+#include "core/similar/similar_passages.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiny_collection.h"
 

@@ -1,4 +1,4 @@
-#include "core/search/similar_candidates.h"
+#include "core/similar/similar_candidates.h"
 
 #include <algorithm>
 #include <unordered_map>

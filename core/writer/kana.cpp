@@ -1,4 +1,4 @@
-#include "core/dictionary/kana.h"
+#include "core/writer/kana.h"
 
 #include <array>
 #include <cctype>
