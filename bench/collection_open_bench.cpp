@@ -62,7 +62,7 @@ void OpenCollection(benchmark::State& state, const fs::path& folder) {
   for (auto _ : state) {
     quillwen::LeftFormModel model({folder, &sink, {}, Sample().scratch / "mvr.txt"});
     model.InitialUpdate();
-    benchmark::DoNotOptimize(model.Catalogue().m_nNodeCount);
+    benchmark::DoNotOptimize(model.Catalogue().NodeCount());
   }
 }
 

@@ -100,7 +100,7 @@ void BM_LoadCatalogue9999Records(benchmark::State& state) {
   for (auto _ : state) {
     quillwen::ContentsCatalogue catalogue;
     catalogue.Load(folder.Path(), sink, folder / "mvr.txt");
-    benchmark::DoNotOptimize(catalogue.m_nNodeCount);
+    benchmark::DoNotOptimize(catalogue.NodeCount());
   }
 }
 BENCHMARK(BM_LoadCatalogue9999Records)->Unit(benchmark::kMillisecond);

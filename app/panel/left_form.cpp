@@ -368,7 +368,7 @@ void CLeftForm::LoadTree() {
   const quillwen::ContentsCatalogue& catalogue = m_model->Catalogue();
   const QIcon book = BookIcon();
   m_wndTree->clear();
-  m_itemOfRecord.assign(static_cast<size_t>(catalogue.m_nNodeCount), nullptr);
+  m_itemOfRecord.assign(static_cast<size_t>(catalogue.NodeCount()), nullptr);
   // Every record's item is the last child of its parent in file order, so the
   // catalogue's tree shape, walked in order, gives the items in file order.
   std::vector<std::pair<int, QTreeWidgetItem*>> pending{{0, nullptr}};

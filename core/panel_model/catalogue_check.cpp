@@ -29,7 +29,7 @@ std::vector<CatalogueProblem> CheckCatalogue(const ContentsCatalogue& catalogue,
   std::vector<CatalogueProblem> problems;
   const std::optional<uint64_t> entries = store.IsOpen() ? store.EntryCount() : std::nullopt;
   std::set<int32_t> levelsSeen;
-  for (int number = 1; number < catalogue.m_nNodeCount; ++number) {
+  for (int number = 1; number < catalogue.NodeCount(); ++number) {
     const CatalogueRecord& record = catalogue.Record(number);
     const auto problem = [&](std::string what) { problems.push_back({number, std::move(what)}); };
     if (record.level < 1) {

@@ -27,7 +27,7 @@ OccurrenceCount Count(char32_t codePoint, bool useVariants, const LeftFormModel&
   if (!query || catalogue.TreeChildren(0).empty()) return {};
   const SearchResult result = panel.Index().Search(*query, SearchMethod::kAnd, useVariants);
   ResultRows rows;
-  rows.Assign(catalogue.m_pRoot.get(), result.pages, result.placeCounts);
+  rows.Assign(catalogue.Root(), result.pages, result.placeCounts);
   return {static_cast<int64_t>(rows.Count()), rows.Places()};
 }
 

@@ -11,13 +11,13 @@ constexpr int kRecordSlots = kMaxCatalogueRecords + 1;
 
 ContentsCatalogue::ContentsCatalogue() {
   m_NodeItem.resize(kRecordSlots);
-  nodes_.assign(kRecordSlots, nullptr);
-  treeParents_.assign(kRecordSlots, 0);
-  treeChildren_.resize(kRecordSlots);
-  lastTreeItemAtLevel_.assign(kTreeLevels, 0);
+  m_nodes.assign(kRecordSlots, nullptr);
+  m_treeParents.assign(kRecordSlots, 0);
+  m_treeChildren.resize(kRecordSlots);
+  m_lastTreeItemAtLevel.assign(kTreeLevels, 0);
   m_pRoot = MakeRootNode();
-  lastNodeAtLevel_.assign(kRecordSlots + 1, nullptr);
-  lastNodeAtLevel_[0] = m_pRoot.get();
+  m_lastNodeAtLevel.assign(kRecordSlots + 1, nullptr);
+  m_lastNodeAtLevel[0] = m_pRoot.get();
 }
 
 CatalogueLoadResult ContentsCatalogue::Load(const std::filesystem::path& folder,
@@ -42,36 +42,36 @@ bool ContentsCatalogue::AddRecord(const CatalogueRecord& record) {
   ContentsNodeTag* node = owned.get();
   const int64_t parentLevel = int64_t{record.level} - 1;
   ContentsNodeTag* parent =
-      parentLevel >= 0 && parentLevel < static_cast<int64_t>(lastNodeAtLevel_.size())
-          ? lastNodeAtLevel_[parentLevel]
+      parentLevel >= 0 && parentLevel < static_cast<int64_t>(m_lastNodeAtLevel.size())
+          ? m_lastNodeAtLevel[parentLevel]
           : nullptr;
   if (record.level == 3) {
-    if (lastVolume_ != nullptr && parent != nullptr && lastVolume_->pParent == parent) {
-      lastVolume_->pNext = node;
-      node->pPrev = lastVolume_;
+    if (m_lastVolume != nullptr && parent != nullptr && m_lastVolume->pParent == parent) {
+      m_lastVolume->pNext = node;
+      node->pPrev = m_lastVolume;
     }
-    lastVolume_ = node;
+    m_lastVolume = node;
   }
   node->pParent = parent;
-  nodes_[number] = node;
+  m_nodes[number] = node;
   if (parent != nullptr) {
     parent->children.push_back(std::move(owned));
-    if (record.level < static_cast<int64_t>(lastNodeAtLevel_.size()))
-      lastNodeAtLevel_[record.level] = node;
+    if (record.level < static_cast<int64_t>(m_lastNodeAtLevel.size()))
+      m_lastNodeAtLevel[record.level] = node;
   } else {
     // A record with no parent belongs to no node's children; it is kept here so
     // that the record still has its node.
-    orphans_.push_back(std::move(owned));
+    m_orphans.push_back(std::move(owned));
   }
 
   // The tree hangs each item under the last item of the level above; the top
   // level when there is none or the level lies outside the table.
   int treeParent = 0;
   if (record.level > 1 && record.level - 1 < kTreeLevels)
-    treeParent = lastTreeItemAtLevel_[record.level - 1];
-  treeParents_[number] = treeParent;
-  treeChildren_[treeParent].push_back(number);
-  if (record.level >= 0 && record.level < kTreeLevels) lastTreeItemAtLevel_[record.level] = number;
+    treeParent = m_lastTreeItemAtLevel[record.level - 1];
+  m_treeParents[number] = treeParent;
+  m_treeChildren[treeParent].push_back(number);
+  if (record.level >= 0 && record.level < kTreeLevels) m_lastTreeItemAtLevel[record.level] = number;
 
   ++m_nNodeCount;
   return true;
@@ -85,23 +85,23 @@ const CatalogueRecord& ContentsCatalogue::Record(int number) const {
 
 ContentsNodeTag* ContentsCatalogue::NodeOf(int number) const {
   if (number <= 0 || number >= m_nNodeCount) return nullptr;
-  return nodes_[number];
+  return m_nodes[number];
 }
 
 int ContentsCatalogue::TreeParent(int number) const {
   if (number <= 0 || number >= m_nNodeCount) return 0;
-  return treeParents_[number];
+  return m_treeParents[number];
 }
 
 const std::vector<int>& ContentsCatalogue::TreeChildren(int number) const {
   static const std::vector<int> kNone;
   if (number < 0 || number >= m_nNodeCount) return kNone;
-  return treeChildren_[number];
+  return m_treeChildren[number];
 }
 
 std::u16string ContentsCatalogue::RangeLabel(int number) const {
   std::vector<int> chain;
-  for (int item = number; item > 0 && item < m_nNodeCount; item = treeParents_[item])
+  for (int item = number; item > 0 && item < m_nNodeCount; item = m_treeParents[item])
     chain.push_back(item);
   std::u16string label;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -121,7 +121,7 @@ int ContentsCatalogue::VolumeRecordOf(uint32_t page) const {
 
 int ContentsCatalogue::SiblingOf(int number, int step) const {
   if (number <= 0 || number >= m_nNodeCount) return 0;
-  const std::vector<int>& siblings = treeChildren_[treeParents_[number]];
+  const std::vector<int>& siblings = m_treeChildren[m_treeParents[number]];
   const auto at = std::find(siblings.begin(), siblings.end(), number);
   const std::ptrdiff_t index = (at - siblings.begin()) + step;
   if (index < 0 || index >= static_cast<std::ptrdiff_t>(siblings.size())) return 0;
@@ -131,15 +131,15 @@ int ContentsCatalogue::SiblingOf(int number, int step) const {
 int ContentsCatalogue::NextVolumeTreeTarget(int selected) const {
   if (const int next = SiblingOf(selected, +1)) return next;
   const int parentNext = SiblingOf(TreeParent(selected), +1);
-  if (parentNext == 0 || treeChildren_[parentNext].empty()) return 0;
-  return treeChildren_[parentNext].front();
+  if (parentNext == 0 || m_treeChildren[parentNext].empty()) return 0;
+  return m_treeChildren[parentNext].front();
 }
 
 int ContentsCatalogue::PreviousVolumeTreeTarget(int selected) const {
   if (const int previous = SiblingOf(selected, -1)) return previous;
   const int parentPrevious = SiblingOf(TreeParent(selected), -1);
-  if (parentPrevious == 0 || treeChildren_[parentPrevious].empty()) return 0;
-  return treeChildren_[parentPrevious].back();
+  if (parentPrevious == 0 || m_treeChildren[parentPrevious].empty()) return 0;
+  return m_treeChildren[parentPrevious].back();
 }
 
 }  // namespace quillwen

@@ -59,23 +59,26 @@ class ContentsCatalogue {
   // parent's previous sibling; 0 when there is none.
   int PreviousVolumeTreeTarget(int selected) const;
 
-  // The catalogue record table; slot 0 is never filled.
-  std::vector<CatalogueRecord> m_NodeItem;
-  // The next free record number: records are 1 to m_nNodeCount - 1.
-  int m_nNodeCount = 1;
-  // The root of the contents graph, "root" at level 0.
-  std::unique_ptr<ContentsNodeTag> m_pRoot;
+  // The next free record number: records are 1 to NodeCount() - 1.
+  int NodeCount() const { return m_nNodeCount; }
+  // The root of the contents graph, "root" at level 0; never null.
+  ContentsNodeTag* Root() const { return m_pRoot.get(); }
 
  private:
   int SiblingOf(int number, int step) const;
 
-  std::vector<ContentsNodeTag*> nodes_;            // by record number
-  std::vector<int> treeParents_;                   // by record number
-  std::vector<std::vector<int>> treeChildren_;     // by record number, 0 = top level
-  std::vector<int> lastTreeItemAtLevel_;           // record number, 0 = none
-  std::vector<ContentsNodeTag*> lastNodeAtLevel_;  // the node a new level + 1 node attaches to
-  ContentsNodeTag* lastVolume_ = nullptr;
-  std::vector<std::unique_ptr<ContentsNodeTag>> orphans_;  // nodes that found no parent
+  // The catalogue record table; slot 0 is never filled.
+  std::vector<CatalogueRecord> m_NodeItem;
+  int m_nNodeCount = 1;
+  std::unique_ptr<ContentsNodeTag> m_pRoot;
+
+  std::vector<ContentsNodeTag*> m_nodes;            // by record number
+  std::vector<int> m_treeParents;                   // by record number
+  std::vector<std::vector<int>> m_treeChildren;     // by record number, 0 = top level
+  std::vector<int> m_lastTreeItemAtLevel;           // record number, 0 = none
+  std::vector<ContentsNodeTag*> m_lastNodeAtLevel;  // the node a new level + 1 node attaches to
+  ContentsNodeTag* m_lastVolume = nullptr;
+  std::vector<std::unique_ptr<ContentsNodeTag>> m_orphans;  // nodes that found no parent
 };
 
 }  // namespace quillwen

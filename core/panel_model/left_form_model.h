@@ -1,12 +1,15 @@
 #pragma once
 
-// The navigation panel without its widgets: the reading state, the contents
-// catalogue, the search fields and the result rows, with the commands the tree,
-// the search tab, the result list and the main window's reading commands send.
-// Every command answers with a PanelUpdate, the part of what the panel shows that
-// it changed; a front end paints that and never writes the state itself. The
-// reader's panel and the command-line search tool both drive it, so a search
-// shows the same rows whichever front end ran it.
+// The navigation panel without its widgets: the contents catalogue, the search
+// range and the index, with the commands the tree, the search tab, the result
+// list and the main window's reading commands send. The state lives in three
+// parts that each own theirs: the reading and its history (ReadingModel), the
+// keyword search's result (KeywordResult) and the parallel-passage search's
+// rows (SimilarList); this class routes each command to them and gathers what
+// they changed. Every command answers with a PanelUpdate, the part of what the
+// panel shows that it changed; a front end paints that and never writes the
+// state itself. The reader's panel and the command-line search tool both drive
+// it, so a search shows the same rows whichever front end ran it.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,16 +22,14 @@
 #include <vector>
 
 #include "core/common/message_sink.h"
-#include "core/io/private_temp_folder.h"
 #include "core/panel_model/citation.h"
 #include "core/panel_model/contents_catalogue.h"
-#include "core/panel_model/hit_distribution.h"
-#include "core/panel_model/hit_list.h"
-#include "core/panel_model/page_history.h"
-#include "core/panel_model/reading_rules.h"
-#include "core/panel_model/result_paging.h"
-#include "core/panel_model/search_results.h"
-#include "core/panel_model/similar_results.h"
+#include "core/panel_model/keyword_result.h"
+#include "core/panel_model/panel_update.h"
+#include "core/panel_model/reading_model.h"
+#include "core/panel_model/search_notes.h"
+#include "core/panel_model/shown_page.h"
+#include "core/panel_model/similar_list.h"
 #include "core/search/index.h"
 #include "core/search/query.h"
 #include "core/store/page_characters.h"
@@ -43,52 +44,12 @@ inline constexpr char16_t kOnlyExcludedTermsMessage[] = u"除外しない語を�
 // stands is no question with one answer.
 inline constexpr char16_t kGapInNearTermMessage[] =
     u"近接検索の語には「*」を使えません（「?」は使えます）。";
-inline constexpr char16_t kSummaryCaption[] = u"検索集計：";
-// After a search with the check box ticked, when the index set's variant table
-// was set aside (CIndex::VariantTableRefused).
-inline constexpr char16_t kVariantTableRefusedMessage[] =
-    u"異体字表 yitizi.txt がこの索引のものではないため、異体字を区別して検索しました。";
-// The same when the variant table cannot be read (CIndex::VariantTableMissing).
-inline constexpr char16_t kVariantTableMissingMessage[] =
-    u"異体字表 yitizi.txt を読めないため、異体字を区別して検索しました。";
-inline constexpr char kTempPageName[] = "windows.html";
-inline constexpr char kTempResult1Name[] = "windows1.html";
-inline constexpr char kTempResult2Name[] = "windows2.html";
-inline constexpr char kFirstHitFragment[] = "#0000";
-// The page view's empty document.
-inline constexpr char kBlankPage[] = "about:blank";
-
-// The search range of the whole collection: every page a top-level record covers.
-inline constexpr int kWholeCollection = -1;
 inline constexpr char16_t kWholeCollectionLabel[] = u"全体";
-// How many characters a hit row shows on each side of the hit.
-inline constexpr size_t kDefaultContextChars = 12;
-
-// The ways the result list shows a search: a row per page, a row per hit with
-// the text around it, or where the hits lie (HitDistribution).
-enum class ResultView : int32_t { kPages = 0, kHits = 1, kDistribution = 2 };
-
-// The part of a page a search reads: the radio buttons "全文", "正文", "注釈".
-enum class SearchTarget : int32_t { kFullText = 0, kMainText = 1, kAnnotations = 2 };
-
-// How a search command ended.
-enum class SearchOutcome {
-  kRan,                // rows, paging and summary replaced
-  kNoInputValue,       // the keyword field reported no value: ended silently
-  kNoRange,            // "検索範囲をまた指定していません。"
-  kNoKeywords,         // "何かキーワードを入力して検索をして下さい。"
-  kTooManyTerms,       // more than kMaxQueryTerms terms (TooManyTermsMessage)
-  kOnlyExcludedTerms,  // kOnlyExcludedTermsMessage
-  kGapInNearTerm,      // kGapInNearTermMessage
-};
-
 // The most terms one search takes: each term walks its lists, so a line of a
 // million terms would keep the reader busy for seconds.
 inline constexpr int kMaxQueryTerms = 100;
 std::u16string TooManyTermsMessage(int terms);
 
-// The summary line after a search: "全部で %d 頁で、%d 箇所でした。".
-std::u16string SummaryText(int64_t pages, int64_t places);
 // After a search that met a damaged posting list in `postingsFile`: the rows
 // lack whatever lay behind the damage.
 std::u16string DamagedIndexMessage(const std::filesystem::path& postingsFile);
@@ -105,78 +66,6 @@ std::optional<SearchOutcome> RefusedQuery(const Query& query, SearchMethod metho
 IndexScope ScopeOfTarget(SearchTarget target);
 HitScope HighlightScopeOfTarget(SearchTarget target);
 
-// Everything a search command needs, read from the search tab's controls (or a
-// command line) at once.
-struct SearchRequest {
-  // The keyword field's value as typed; nothing when the field reports none.
-  std::optional<std::u16string> keywords;
-  SearchMethod method = SearchMethod::kAnd;
-  // How far apart the terms of a near search may stand (kMinNearDistance to
-  // kMaxNearDistance; others are brought into that range).
-  uint32_t nearDistance = kDefaultNearDistance;
-  SearchTarget target = SearchTarget::kFullText;
-  bool variants = true;
-  // The record whose pages are searched, or kWholeCollection; nothing: the range
-  // the tree selection (or the "全体" button) set.
-  std::optional<int> range;
-};
-
-// A parallel-passage search from the page view: the selected text, and the
-// search tab's target and variant option.
-struct SimilarSearchRequest {
-  std::u16string selection;
-  SearchTarget target = SearchTarget::kFullText;
-  bool variants = true;
-};
-
-// Where the reading stands after a command that showed a stored page: what the
-// page toolbar shows.
-struct ReadingUpdate {
-  int32_t record = 0;          // the volume shown (m_nCurNode)
-  int32_t page = 0;            // its page shown (m_nCurPage)
-  bool volumeChanged = false;  // the slider takes the new volume's range
-  SliderRange slider;          // the volume's pages
-  std::u16string pageLabel;    // the page label's text
-};
-
-// What a command changed. Parts left empty are unchanged.
-struct PanelUpdate {
-  // A sentence to show the user in a message box; after a search that ran, what
-  // the summary does not tell (one line each).
-  std::optional<std::u16string> message;
-  // A document for the page view: a local file's path, optionally with "#" and
-  // an anchor name; or kBlankPage.
-  std::optional<std::string> pageToShow;
-  std::optional<ReadingUpdate> reading;
-  // The record the contents tree must select (after a volume step).
-  std::optional<int> treeSelection;
-  // The record of the volume shown, which the contents tree marks as its current
-  // item without choosing it: the search range stays as it is.
-  std::optional<int> treeFollow;
-  // The index page of the result row whose page is shown: the list marks that row
-  // where it stands on the list page shown.
-  std::optional<int32_t> listSelection;
-  std::optional<std::u16string> rangeLabel;
-  std::optional<std::u16string> summary;
-  // The rows of the current list page, in the view shown; valid until the next
-  // command. A command that changes the list gives one of the two.
-  std::optional<std::span<const SearchNodeTag>> rows;
-  std::optional<std::span<const HitRow>> hitRows;
-  // The rows of a parallel-passage search (all of them: the list has one page),
-  // and the one whose place is shown.
-  std::optional<std::span<const SimilarRow>> similarRows;
-  std::optional<size_t> similarSelection;
-  // Where the hits of the whole result lie, in the order chosen: given in the
-  // distribution view, valid until the next command.
-  const HitDistribution* distribution = nullptr;
-  std::optional<PagerState> pager;
-  // Search only: how it ended.
-  std::optional<SearchOutcome> outcome;
-  // The collection was rebuilt and opened again: the contents tree is built anew
-  // from the catalogue, and nothing of the old one is shown.
-  bool catalogueReloaded = false;
-};
-
 class LeftFormModel {
  public:
   struct Environment {
@@ -186,8 +75,7 @@ class LeftFormModel {
     std::filesystem::path listingPath = kCatalogueListingFileName;
   };
 
-  // Composes the temporary file paths inside a private folder and opens the
-  // full-text index set.
+  // Makes the page files' private folder and opens the full-text index set.
   explicit LeftFormModel(const Environment& environment);
   // Closes the index; the private folder goes with its files.
   ~LeftFormModel();
@@ -276,69 +164,71 @@ class LeftFormModel {
   const ContentsCatalogue& Catalogue() const { return m_catalogue; }
   const CIndex& Index() const { return m_index; }
   ReadingState Reading() const;
-  bool CanGoBack() const { return m_history.CanGoBack(); }
-  bool CanGoForward() const { return m_history.CanGoForward(); }
-  int32_t CurNode() const { return m_nCurNode; }
-  int32_t CurPage() const { return m_nCurPage; }
-  int32_t HitCount() const { return m_nHitCount; }
-  int32_t CurHit() const { return m_nCurHit; }
+  bool CanGoBack() const { return m_reading.CanGoBack(); }
+  bool CanGoForward() const { return m_reading.CanGoForward(); }
+  int32_t CurNode() const { return m_reading.CurNode(); }
+  int32_t CurPage() const { return m_reading.CurPage(); }
+  int32_t HitCount() const { return m_reading.HitCount(); }
+  int32_t CurHit() const { return m_reading.CurHit(); }
   // The range record, or kWholeCollection.
   int RangeNode() const { return m_nRangeNode; }
   const std::u16string& RangeLabel() const { return m_strRange; }
-  const std::u16string& KeyWords() const { return m_strKeyWords; }
-  SearchMethod Method() const { return m_nSearchMethod; }
-  uint32_t NearDistance() const { return m_nNearDistance; }
+  const std::u16string& KeyWords() const { return m_result.KeyWords(); }
+  SearchMethod Method() const { return m_result.Method(); }
+  uint32_t NearDistance() const { return m_result.NearDistance(); }
   SearchTarget Target() const { return m_nSearchTarget; }
-  bool Variants() const { return m_bVariants; }
-  HitScope HighlightScope() const { return m_nHighlightScope; }
-  const std::u16string& Summary() const { return m_strSummary; }
+  bool Variants() const { return m_result.Variants(); }
+  HitScope HighlightScope() const { return m_result.HighlightScope(); }
+  const std::u16string& Summary() const { return m_result.Summary(); }
   // The rows of the last search: their pages and places, each row made when
   // asked for; valid until the next search.
-  const ResultRows& SearchNodes() const { return m_SearchNodes; }
+  const ResultRows& SearchNodes() const { return m_result.SearchNodes(); }
   // Row `i` of the page rows in the order chosen.
-  SearchNodeTag OrderedRow(size_t i) const { return m_SearchNodes.OrderedRow(i); }
-  ResultView View() const { return m_resultView; }
+  SearchNodeTag OrderedRow(size_t i) const { return m_result.OrderedRow(i); }
+  ResultView View() const { return m_result.View(); }
   // The list shows the rows of a parallel-passage search, not the keyword
   // search's view.
-  bool ShowsSimilarRows() const { return m_bSimilarShown; }
-  std::span<const SimilarRow> SimilarRows() const { return m_similarRows; }
+  bool ShowsSimilarRows() const { return m_similar.Shown(); }
+  std::span<const SimilarRow> SimilarRows() const { return m_similar.Rows(); }
   // The row whose place was shown last; -1 for none.
-  int64_t CurrentSimilarRow() const { return m_nSimilarRow; }
+  int64_t CurrentSimilarRow() const { return m_similar.CurrentRow(); }
   // The record the shown result is narrowed to; 0 when it is whole.
-  int NarrowedRecord() const { return m_nNarrowRecord; }
-  bool Narrowed() const { return m_nNarrowRecord != 0; }
+  int NarrowedRecord() const { return m_result.NarrowedRecord(); }
+  bool Narrowed() const { return m_result.Narrowed(); }
   // Where the hits of the last search lie, the whole result whether narrowed or
   // not, in the order chosen; made when first asked for.
-  const HitDistribution& Distribution();
-  bool HasPageCharacters() const { return m_characters != nullptr; }
-  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  const HitDistribution& Distribution() { return m_result.Distribution(); }
+  bool HasPageCharacters() const { return m_result.HasPageCharacters(); }
+  const std::filesystem::path& DataFolder() const { return m_dataFolder; }
   // Where the pages' character counts are kept (page_characters.h): the user's
   // cache folder unless set; empty: counted each time, kept nowhere.
-  const std::filesystem::path& CharacterCacheFolder() const { return cacheFolder_; }
-  void SetCharacterCacheFolder(const std::filesystem::path& folder) { cacheFolder_ = folder; }
-  PageRowOrder PageOrder() const { return m_pageOrder; }
-  HitRowOrder HitOrder() const { return m_hitOrder; }
-  uint64_t HitRowCount() const { return m_hits.Count(); }
-  size_t ContextChars() const { return m_nContextChars; }
-  std::span<const HitRow> ListHits() const { return m_listHits; }
-  int64_t Places() const { return m_nPlaces; }
-  const ResultPaging& Paging() const { return m_paging; }
+  const std::filesystem::path& CharacterCacheFolder() const { return m_cacheFolder; }
+  void SetCharacterCacheFolder(const std::filesystem::path& folder) { m_cacheFolder = folder; }
+  PageRowOrder PageOrder() const { return m_result.PageOrder(); }
+  HitRowOrder HitOrder() const { return m_result.HitOrder(); }
+  uint64_t HitRowCount() const { return m_result.HitRowCount(); }
+  size_t ContextChars() const { return m_result.ContextChars(); }
+  std::span<const HitRow> ListHits() const { return m_result.ListHits(); }
+  int64_t Places() const { return m_result.Places(); }
+  const ResultPaging& Paging() const { return m_result.Paging(); }
   // The page rows of the current list page, in the order chosen.
-  std::span<const SearchNodeTag> ListRows() const { return m_listRows; }
-  PagerState Pager() const { return m_paging.Pager(); }
-  std::u16string PageLabel() const { return PageLabelText(m_nCurPage, Slider().maximum); }
-  SliderRange Slider() const { return VolumeSliderRange(m_catalogue.Record(m_nCurNode)); }
+  std::span<const SearchNodeTag> ListRows() const { return m_result.ListRows(); }
+  PagerState Pager() const { return m_result.Pager(); }
+  std::u16string PageLabel() const { return m_reading.PageLabel(); }
+  SliderRange Slider() const { return m_reading.Slider(); }
   // The page files.
-  const std::filesystem::path& TempPage() const { return m_strTempPage; }
-  const std::filesystem::path& TempResult1() const { return m_strTempResult1; }
-  const std::filesystem::path& TempResult2() const { return m_strTempResult2; }
-  const std::filesystem::path& HitPage() const { return m_strHitPage; }
+  const std::filesystem::path& TempPage() const { return m_reading.TempPage(); }
+  const std::filesystem::path& TempResult1() const { return m_reading.TempResult1(); }
+  const std::filesystem::path& TempResult2() const { return m_reading.TempResult2(); }
+  const std::filesystem::path& HitPage() const { return m_reading.HitPage(); }
 
   // The stored page that ShowPage shows: page `page` of volume `record` (its first
   // page when useFirstPage), and its entry. False when it cannot be found or read;
   // `fault`, when given, then says why a page that was found could not be read.
   bool ReadStoredPage(int record, bool useFirstPage, int32_t page, std::string& html,
-                      int32_t* entry = nullptr, DataFault* fault = nullptr) const;
+                      int32_t* entry = nullptr, DataFault* fault = nullptr) const {
+    return m_reading.ReadStoredPage(record, useFirstPage, page, html, entry, fault);
+  }
 
   // The result as the list shows it, every row of the view shown in the order
   // chosen, as CSV records (header first), handed to `write` a piece at a time.
@@ -349,7 +239,7 @@ class LeftFormModel {
   bool SaveResultCsv(const std::filesystem::path& file, std::string& error);
   // The first fault met reading a page for the hit rows since the last call:
   // their text is missing where it was met.
-  std::optional<DataFault> TakeRenderFault() { return std::exchange(m_renderFault, std::nullopt); }
+  std::optional<DataFault> TakeRenderFault() { return m_result.TakeRenderFault(); }
 
   // The hit rows of the whole result in the order chosen, one at a time.
   void ForEachHitRow(const std::function<void(const HitRow&)>& sink);
@@ -357,177 +247,88 @@ class LeftFormModel {
   // Where the page shown in the page view stands (category, book, volume and
   // page within the volume); nothing before a page was shown or when no record
   // covers it.
-  std::optional<SearchNodeTag> ShownPlace() const;
+  std::optional<SearchNodeTag> ShownPlace() const { return m_shownPage.Place(); }
   // The same as a citation: "出典：…", with the heading the cited text stands
   // under: with `headingsAbove` headings above it on the page (as the page view
   // counts them), the last of those; with none, the last heading of an earlier
   // page of the volume.
-  std::optional<std::u16string> CitationOfShownPage(int headingsAbove = 0) const;
+  std::optional<std::u16string> CitationOfShownPage(int headingsAbove = 0) const {
+    return m_shownPage.Citation(headingsAbove);
+  }
 
   // The documents an export to PDF writes, as the page view shows them: the
-  // page shown, or every page of its volume in order. Pages of a search's
-  // result carry its marks (each page of the volume rendered for the same
-  // search); pages from the contents are as stored. Empty when no page is shown.
-  std::vector<std::string> DocumentsToExport(bool wholeVolume) const;
+  // page shown, or every page of its volume in order. A result page carries
+  // the marks it was shown with (each page of the volume rendered with the
+  // same marks); pages from the contents are as stored. Empty when no page is
+  // shown.
+  std::vector<std::string> DocumentsToExport(bool wholeVolume) const {
+    return m_shownPage.DocumentsToExport(wholeVolume);
+  }
   // Pages `first` to `last` (page numbers within the volume; 0 for its first,
   // or its last) of volume `record`, as stored. Nothing, with the reason in
   // words, when the record is no volume or a page cannot be read.
   std::optional<std::vector<std::string>> VolumeDocuments(int record, int first, int last,
-                                                          std::u16string* problem) const;
+                                                          std::u16string* problem) const {
+    return m_reading.VolumeDocuments(record, first, last, problem);
+  }
   // The main window's caption: the product's name, then the category, the book,
   // the volume and the page shown.
-  std::u16string WindowCaption() const;
+  std::u16string WindowCaption() const { return m_shownPage.WindowCaption(); }
 
  private:
-  // Writes one stored page of volume `record` to the page file and names it in
-  // `update`. Keeps m_nCurNode and m_nCurPage. A page that cannot be found or
-  // read or written shows nothing: the page view keeps its page.
-  bool ShowPage(int record, bool useFirstPage, int32_t page, PanelUpdate& update);
-  // The toolbar's part of `update` after a page of the volume shown.
-  void ReportReading(bool volumeChanged, PanelUpdate& update) const;
-  // ReportReading, and a stored page shown goes into the history.
-  void FinishStoredPage(bool volumeChanged, PanelUpdate& update);
+  // Opens the index set of the search target, and notes the build it is of.
+  void OpenIndex();
+  // The search's steps: the options of `request` become the fields; the range
+  // node searched (null when there is none); typed keywords, then their query,
+  // refused with the reason told (true); the search of `query`, answering what
+  // the user is to be told of its terms; the new result listed, and the hits of
+  // the one replaced forgotten; and what the index has to tell of the search.
+  void TakeSearchOptions(const SearchRequest& request, PanelUpdate& update);
+  const ContentsNodeTag* SearchRangeNode() const;
+  bool RefuseKeywords(const std::u16string& typed, PanelUpdate& update) const;
+  bool RefuseQuery(const Query& query, PanelUpdate& update) const;
+  std::u16string RunQuery(const Query& query, std::u16string& summaryNote);
+  void ListNewResult(const ContentsNodeTag* range, const std::u16string& summaryNote,
+                     PanelUpdate& update);
+  std::u16string IndexNotes();
+  void FailSearch(std::u16string_view message, SearchOutcome outcome, PanelUpdate& update) const;
   // Renders index page `entry` with the marks of `keywords` into the next result
   // file and shows it at hit `hit` (-1: its last hit); the reading follows it
   // into its volume. False, and nothing changed, when it cannot be rendered or
   // written.
   bool ShowResultPage(int32_t entry, const std::u16string& keywords, HitScope scope, bool variants,
                       int32_t hit, PanelUpdate& update);
-  // The volume that holds index page `entry` becomes the volume shown, at that
-  // page: the toolbar and the contents tree follow.
-  void FollowPage(int32_t entry, PanelUpdate& update);
-  // Where the row of index page `entry` stands in the page rows' order; -1 when
-  // it is not a row of the last search.
-  int64_t RowPositionOf(int32_t entry) const;
-  void Remember(const PageVisit& visit);
-  PanelUpdate ShowVisit(const std::optional<PageVisit>& visit);
-  // The list's part of `update`: the current list page's rows and the paging row.
-  void ReportList(PanelUpdate& update);
-  // Puts the rows of the view shown back to list page 1.
-  void ResetList();
-  // No result: its rows name nodes of a catalogue about to be replaced.
-  void ForgetResult();
-  // Turns the list to the list page that holds the row of page row `row` (a
-  // position in the page rows' order), at hit `hit` among hit rows. False
-  // when the list stays: the row is on the list page shown, or the hit rows'
-  // order does not tell where it stands without rendering every page.
-  bool TurnListToRow(int64_t row, int32_t hit);
-  // Renders a result page for the hit rows; a page that cannot be read leaves
-  // its fault in m_renderFault.
-  RenderedPage RenderResultPage(uint32_t page) const;
-  void FailSearch(std::u16string_view message, SearchOutcome outcome, PanelUpdate& update) const;
-  // The rows of `range` from the whole result's pages, with the hit list, the
-  // list and the summary following; `narrowTo` names the record (0: whole).
-  void ShowResultPart(const ContentsNodeTag& range, int narrowTo, PanelUpdate& update);
-  // The distribution view's part of `update`.
-  void ReportDistribution(PanelUpdate& update);
-  // The result's range, its rows and narrowing forgotten: a new search's.
-  void StartResult(const ContentsNodeTag* range, const std::u16string& summaryNote);
-  // Opens the index set of the search target, and notes the build it is of.
-  void OpenIndex();
-  // Writes `document` into the next result file and shows it at `fragment`, as
-  // the page of index page `entry`; false when it cannot be written.
-  bool ShowResultDocument(int32_t entry, const std::string& document, const std::string& fragment,
-                          PanelUpdate& update);
-  // Index page `entry` of `visit` with its stretch marked; empty when the page
-  // cannot be read.
-  std::string SimilarPlaceDocument(const PageVisit& visit) const;
   bool ShowSimilarPlace(const PageVisit& visit, PanelUpdate& update);
+  PanelUpdate ShowVisit(const std::optional<PageVisit>& visit);
   // The list no longer shows similar places: the keyword search's summary
   // comes back.
   void LeaveSimilarRows(PanelUpdate& update);
-  // The last heading on the pages of the shown volume before the shown page.
-  std::u16string HeadingBeforeShownPage() const;
+  // No result: its rows name nodes of a catalogue about to be replaced.
+  void ForgetResult();
 
-  // The first fault met rendering pages for hit rows since it was last taken.
-  mutable std::optional<DataFault> m_renderFault;
+  std::filesystem::path m_dataFolder;
+  MessageSink& m_messages;
+  std::filesystem::path m_listingPath;
+  std::filesystem::path m_cacheFolder;
 
   // The contents: m_NodeItem, m_nNodeCount and m_pRoot.
   ContentsCatalogue m_catalogue;
   CIndex m_index;
-  // The pair index beside the open set is there but set aside, and no search
-  // has said so yet.
-  bool m_pairIndexAsideUntold = false;
-
-  int32_t m_nCurNode = 0;
-  int32_t m_nCurPage = 0;
-  int32_t m_nRangeNode = kWholeCollection;
-  std::u16string m_strRange;
-  std::filesystem::path m_strTempPage;
-  std::filesystem::path m_strTempResult1;
-  std::filesystem::path m_strTempResult2;
-  int32_t m_nHitCount = 0;
-  int32_t m_nCurHit = 0;
-  std::filesystem::path m_strHitPage;
-
-  std::u16string m_strKeyWords;
-  SearchMethod m_nSearchMethod = SearchMethod::kAnd;
-  uint32_t m_nNearDistance = kDefaultNearDistance;
-  SearchTarget m_nSearchTarget = SearchTarget::kFullText;
   // The build identifier of the collection's manifest when the index was last
   // opened; empty for a collection without one.
   std::string m_buildId;
-  bool m_bVariants = true;
-  HitScope m_nHighlightScope = HitScopeFullText;
-  std::u16string m_strSummary = kSummaryCaption;
+  // The pair index beside the open set is there but set aside, and no search
+  // has said so yet.
+  bool m_pairIndexAsideUntold = false;
+  SearchTarget m_nSearchTarget = SearchTarget::kFullText;
+  int32_t m_nRangeNode = kWholeCollection;
+  std::u16string m_strRange;
 
-  // The last query searched, which the hit rows of a near search read again.
-  Query m_lastQuery;
-  // The last search's pages and place counts: a query the index refuses lists
-  // them again in the range it names.
-  SearchResult m_lastResult;
-  ResultRows m_SearchNodes;               // of the range node, in m_pageOrder
-  std::vector<SearchNodeTag> m_listRows;  // the list page shown
-  HitList m_hits;
-  std::vector<HitRow> m_listHits;  // the list page shown
-  ResultView m_resultView = ResultView::kPages;
-  // The last search's range node, the record its rows are narrowed to (0:
-  // none), and its whole rows, kept while narrowed.
-  const ContentsNodeTag* m_resultRange = nullptr;
-  SearchTarget m_resultTarget = SearchTarget::kFullText;
-  int m_nNarrowRecord = 0;
-  std::vector<uint32_t> m_wholePages;
-  std::vector<uint32_t> m_wholePlaces;
-  std::u16string m_strSummaryNote;  // what the summary adds to its numbers
-  std::optional<HitDistribution> m_distribution;
-  DistributionOrder m_distributionOrder = DistributionOrder::kCollection;
-  DistributionMeasure m_distributionMeasure = DistributionMeasure::kPlaces;
-  std::shared_ptr<const PageCharacterCounts> m_characters;
-  // Running sums of m_characters for m_charactersTarget; empty until needed.
-  std::vector<uint64_t> m_charactersBefore;
-  SearchTarget m_charactersTarget = SearchTarget::kFullText;
-  // m_charactersBefore for the result's target.
-  std::span<const uint64_t> ResultCharactersBefore();
-  PageRowOrder m_pageOrder = PageRowOrder::kReading;
-  HitRowOrder m_hitOrder = HitRowOrder::kReading;
-  size_t m_nContextChars = kDefaultContextChars;
-  int64_t m_nShownEntry = -1;  // the index page in the page view, -1 for none
-  // The result page the hit commands step through (m_strHitPage): its index page,
-  // the marks it was rendered with, and its row's place in the page rows' order
-  // (-1: not a row of the last search, or no result page).
-  int32_t m_nHitEntry = -1;
-  PageVisit m_hitMarks;
-  int64_t m_nHitRow = -1;
-  bool m_bHitPageShown = false;  // the page view shows m_strHitPage
-  PageHistory m_history;
-  bool m_bReplaying = false;  // showing a visit of the history, which it keeps
-  ResultPaging m_paging;      // m_nResultPages, m_nCurResultPage
-  bool m_bFirstResultFile = true;
-  int64_t m_nPlaces = 0;  // places of the rows of the last search
-
-  // The last parallel-passage search: its rows, whether the list shows them,
-  // the row shown last, and its summary.
-  std::vector<SimilarRow> m_similarRows;
-  bool m_bSimilarShown = false;
-  int64_t m_nSimilarRow = -1;
-  HitScope m_similarScope = HitScopeFullText;
-  std::u16string m_strSimilarSummary;
-
-  std::filesystem::path dataFolder_;
-  MessageSink& messages_;
-  std::filesystem::path listingPath_;
-  std::filesystem::path cacheFolder_;
-  io::PrivateTempFolder tempFolder_;
+  // Declared after the catalogue and the index, which they read.
+  ReadingModel m_reading;
+  KeywordResult m_result;
+  SimilarList m_similar;
+  ShownPage m_shownPage{m_catalogue, m_index, m_reading};
 };
 
 }  // namespace quillwen

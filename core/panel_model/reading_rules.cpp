@@ -28,7 +28,7 @@ bool CanGoToNextPage(const ReadingState& state) {
 
 int NextVolumeRecord(const ReadingState& state) {
   if (state.curNode == 0) return 0;
-  for (int record = state.curNode + 1; record < state.catalogue->m_nNodeCount; ++record) {
+  for (int record = state.curNode + 1; record < state.catalogue->NodeCount(); ++record) {
     if (state.catalogue->Record(record).level == 3) return record;
   }
   return 0;

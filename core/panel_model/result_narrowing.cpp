@@ -1,7 +1,7 @@
 // Where the hits of a result lie, and the result narrowed to one category or
 // book of it without searching again (the distribution view, "分布").
 
-#include "core/panel_model/left_form_model.h"
+#include "core/panel_model/keyword_result.h"
 
 namespace quillwen {
 namespace {
@@ -19,17 +19,7 @@ std::u16string NarrowedNote(const std::u16string& label) {
 
 }  // namespace
 
-void LeftFormModel::StartResult(const ContentsNodeTag* range, const std::u16string& summaryNote) {
-  m_resultRange = range;
-  m_resultTarget = m_nSearchTarget;
-  m_nNarrowRecord = 0;
-  m_wholePages.clear();
-  m_wholePlaces.clear();
-  m_strSummaryNote = summaryNote;
-  m_distribution.reset();
-}
-
-const HitDistribution& LeftFormModel::Distribution() {
+const HitDistribution& KeywordResult::Distribution() {
   if (!m_distribution) {
     if (m_resultRange == nullptr) {
       m_distribution.emplace();
@@ -49,7 +39,7 @@ const HitDistribution& LeftFormModel::Distribution() {
   return *m_distribution;
 }
 
-std::span<const uint64_t> LeftFormModel::ResultCharactersBefore() {
+std::span<const uint64_t> KeywordResult::ResultCharactersBefore() {
   if (m_characters == nullptr) return {};
   if (m_charactersBefore.empty() || m_charactersTarget != m_resultTarget) {
     m_charactersBefore =
@@ -59,25 +49,24 @@ std::span<const uint64_t> LeftFormModel::ResultCharactersBefore() {
   return m_charactersBefore;
 }
 
-void LeftFormModel::ReportDistribution(PanelUpdate& update) {
+void KeywordResult::ReportDistribution(PanelUpdate& update) {
   update.distribution = &Distribution();
 }
 
-PanelUpdate LeftFormModel::OrderDistribution(DistributionOrder order, DistributionMeasure measure) {
-  PanelUpdate update;
+void KeywordResult::OrderDistribution(DistributionOrder order, DistributionMeasure measure,
+                                      PanelUpdate& update) {
   m_distributionOrder = order;
   m_distributionMeasure = measure;
   if (m_distribution) quillwen::OrderDistribution(*m_distribution, order, measure);
   if (m_resultView == ResultView::kDistribution) ReportDistribution(update);
-  return update;
 }
 
-PanelUpdate LeftFormModel::NarrowResult(int record) {
-  PanelUpdate update;
+void KeywordResult::Narrow(int record, int32_t hitEntry, const PageVisit& hitMarks,
+                           PanelUpdate& update) {
   const ContentsNodeTag* node = m_catalogue.NodeOf(record);
-  if (node == nullptr || m_resultRange == nullptr) return update;
-  if (IsAncestorOrSelf(node, m_resultRange)) return WidenResult();
-  if (!IsAncestorOrSelf(m_resultRange, node->pParent)) return update;
+  if (node == nullptr || m_resultRange == nullptr) return;
+  if (IsAncestorOrSelf(node, m_resultRange)) return Widen(hitEntry, hitMarks, update);
+  if (!IsAncestorOrSelf(m_resultRange, node->pParent)) return;
   // The distribution stays that of the whole result, for the next choice.
   Distribution();
   if (!Narrowed()) {
@@ -88,21 +77,18 @@ PanelUpdate LeftFormModel::NarrowResult(int record) {
       m_wholePlaces[i] = m_SearchNodes.PlacesAt(i);
     }
   }
-  ShowResultPart(*node, record, update);
-  return update;
+  ShowResultPart(*node, record, hitEntry, hitMarks, update);
 }
 
-PanelUpdate LeftFormModel::WidenResult() {
-  PanelUpdate update;
-  if (!Narrowed() || m_resultRange == nullptr) return update;
-  ShowResultPart(*m_resultRange, 0, update);
+void KeywordResult::Widen(int32_t hitEntry, const PageVisit& hitMarks, PanelUpdate& update) {
+  if (!Narrowed() || m_resultRange == nullptr) return;
+  ShowResultPart(*m_resultRange, 0, hitEntry, hitMarks, update);
   m_wholePages.clear();
   m_wholePlaces.clear();
-  return update;
 }
 
-void LeftFormModel::ShowResultPart(const ContentsNodeTag& range, int narrowTo,
-                                   PanelUpdate& update) {
+void KeywordResult::ShowResultPart(const ContentsNodeTag& range, int narrowTo, int32_t hitEntry,
+                                   const PageVisit& hitMarks, PanelUpdate& update) {
   m_nNarrowRecord = narrowTo;
   m_SearchNodes.Assign(&range, m_wholePages, m_wholePlaces, m_pageOrder);
   m_nPlaces = m_SearchNodes.Places();
@@ -112,10 +98,8 @@ void LeftFormModel::ShowResultPart(const ContentsNodeTag& range, int narrowTo,
   // that the hit commands go on from it, or from the first row when it is not
   // one of them.
   const bool hitPageOfThisSearch =
-      m_nHitEntry >= 0 && m_hitMarks.kind == PageVisit::Kind::kResultPage &&
-      m_hitMarks.keywords == m_strKeyWords && m_hitMarks.scope == m_nHighlightScope &&
-      m_hitMarks.variants == m_bVariants;
-  m_nHitRow = hitPageOfThisSearch ? RowPositionOf(m_nHitEntry) : -1;
+      hitEntry >= 0 && hitMarks.kind == PageVisit::Kind::kResultPage && MarksOfThisSearch(hitMarks);
+  m_nHitRow = hitPageOfThisSearch ? RowPositionOf(hitEntry) : -1;
   m_strSummary = SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) +
                  (narrowTo != 0 ? NarrowedNote(m_catalogue.RangeLabel(narrowTo)) : u"") +
                  m_strSummaryNote;
@@ -123,7 +107,7 @@ void LeftFormModel::ShowResultPart(const ContentsNodeTag& range, int narrowTo,
   ReportList(update);
 }
 
-bool LeftFormModel::AdoptPageCharacters(std::shared_ptr<const PageCharacterCounts> counts,
+bool KeywordResult::AdoptPageCharacters(std::shared_ptr<const PageCharacterCounts> counts,
                                         PanelUpdate* update) {
   const std::optional<uint64_t> entries = m_index.FileList().EntryCount();
   if (counts == nullptr || !entries || counts->Pages() != *entries) return false;
@@ -132,11 +116,6 @@ bool LeftFormModel::AdoptPageCharacters(std::shared_ptr<const PageCharacterCount
   m_distribution.reset();
   if (update != nullptr && m_resultView == ResultView::kDistribution) ReportDistribution(*update);
   return true;
-}
-
-bool LeftFormModel::LoadPageCharactersNow() {
-  if (HasPageCharacters()) return true;
-  return AdoptPageCharacters(LoadPageCharacters(dataFolder_, cacheFolder_).counts);
 }
 
 }  // namespace quillwen

@@ -12,22 +12,11 @@ namespace quillwen {
 
 void LeftFormModel::WriteResultCsv(const std::function<void(std::string_view)>& write) {
   write(kUtf8ByteOrderMark);
-  if (m_bSimilarShown) {
-    write(SimilarRowsCsvHeader());
-    for (const SimilarRow& row : m_similarRows) write(CsvRecordOf(row));
+  if (m_similar.Shown()) {
+    m_similar.WriteCsv(write);
     return;
   }
-  if (m_resultView != ResultView::kHits) {
-    write(PageRowsCsvHeader());
-    // Each row is made as it is written: the result may hold 100,000 of them.
-    for (size_t i = 0; i < m_SearchNodes.Count(); ++i) write(CsvRecordOf(OrderedRow(i)));
-    // Saved from the distribution view, the rows are followed by where the hits
-    // lie; the other views' files stay one table each.
-    if (m_resultView == ResultView::kDistribution) WriteDistributionCsv(Distribution(), write);
-    return;
-  }
-  write(HitRowsCsvHeader());
-  ForEachHitRow([&write](const HitRow& row) { write(CsvRecordOf(row)); });
+  m_result.WriteCsv(write);
 }
 
 bool LeftFormModel::SaveResultCsv(const std::filesystem::path& file, std::string& error) {

@@ -23,7 +23,7 @@ std::optional<ResumePoint> FindResumePoint(const ContentsCatalogue& catalogue,
                                            std::string_view savedRecord, std::string_view savedPage,
                                            const PageIsStored& pageIsStored) {
   const std::optional<int32_t> record = ParseResumeNumber(savedRecord);
-  if (!record || *record < 1 || *record >= catalogue.m_nNodeCount) return std::nullopt;
+  if (!record || *record < 1 || *record >= catalogue.NodeCount()) return std::nullopt;
   // The same test the tree selection makes before it shows a volume's page.
   if (!catalogue.TreeChildren(*record).empty() || catalogue.NodeOf(*record) == nullptr)
     return std::nullopt;

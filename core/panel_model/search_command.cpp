@@ -1,10 +1,9 @@
 // The search command of the panel model: checking a request, searching, and
-// making the rows of the result; and rendering a result page for its hit rows.
+// listing the rows of the result with what the user is to be told of it.
 
 #include <algorithm>
 
 #include "core/panel_model/left_form_model.h"
-#include "core/panel_model/near_hit_places.h"
 #include "core/panel_model/search_notes.h"
 
 namespace quillwen {
@@ -17,20 +16,6 @@ std::optional<SearchOutcome> RefusedQuery(const Query& query, SearchMethod metho
   return std::nullopt;
 }
 
-RenderedPage LeftFormModel::RenderResultPage(uint32_t page) const {
-  RenderedPage rendered;
-  m_index.FileList().ForgetFault();
-  m_index.RenderWithVariants(page, rendered.document, m_strKeyWords, m_nHighlightScope, m_bVariants,
-                             &rendered.anchors);
-  if (m_nSearchMethod == SearchMethod::kNear && m_lastQuery.terms.size() > 1) {
-    rendered.places = NearPlacesOnPage(m_index, m_lastQuery, m_nNearDistance, m_nHighlightScope,
-                                       m_bVariants, page);
-  }
-  const DataFault& fault = m_index.FileList().LastFault();
-  if (rendered.document.empty() && !fault.problem.empty() && !m_renderFault) m_renderFault = fault;
-  return rendered;
-}
-
 void LeftFormModel::FailSearch(std::u16string_view message, SearchOutcome outcome,
                                PanelUpdate& update) const {
   update.message =
@@ -40,10 +25,39 @@ void LeftFormModel::FailSearch(std::u16string_view message, SearchOutcome outcom
 
 PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
   PanelUpdate update;
-  m_nCurHit = 0;
-  m_nSearchMethod = request.method;
-  m_nNearDistance = std::clamp(request.nearDistance, kMinNearDistance, kMaxNearDistance);
-  m_bVariants = request.variants;
+  TakeSearchOptions(request, update);
+  if (!request.keywords) {
+    m_result.SetKeyWords({});
+    update.outcome = SearchOutcome::kNoInputValue;
+    return update;
+  }
+  // The user may separate terms by ideographic spaces, tabs or line breaks.
+  const std::u16string typed = SeparateTermsBySpaces(*request.keywords);
+  const ContentsNodeTag* range = SearchRangeNode();
+  if (range == nullptr) {
+    m_result.SetKeyWords(typed);
+    FailSearch(kNoRangeMessage, SearchOutcome::kNoRange, update);
+    return update;
+  }
+  // Keywords that cannot be searched leave the last search's keywords in place.
+  if (RefuseKeywords(typed, update)) return update;
+  // A query the index refuses changes no result: the last one is listed again.
+  const std::optional<Query> query = ParseQuery(typed);
+  if (query && RefuseQuery(*query, update)) return update;
+  m_result.SetKeyWords(typed);
+  std::u16string summaryNote;
+  std::u16string notes = query ? RunQuery(*query, summaryNote) : std::u16string();
+  ListNewResult(range, summaryNote, update);
+  if (const std::u16string more = IndexNotes(); !more.empty())
+    notes += (notes.empty() ? u"" : u"\n") + more;
+  if (!notes.empty()) update.message = update.message ? *update.message + u"\n" + notes : notes;
+  m_result.ReportList(update);
+  return update;
+}
+
+void LeftFormModel::TakeSearchOptions(const SearchRequest& request, PanelUpdate& update) {
+  m_reading.ResetCurHit();
+  m_result.SetOptions(request.method, request.nearDistance, request.variants);
   // A rebuilt collection found on opening the target's set is told, with
   // everything the reload changed.
   if (request.target != m_nSearchTarget) update = ChooseTarget(request.target);
@@ -52,97 +66,67 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
                        ? kWholeCollection
                        : std::clamp(*request.range, 0, kMaxCatalogueRecords + 1);
   }
+}
 
-  const std::u16string previousKeywords = m_strKeyWords;
-  m_strKeyWords.clear();
-  if (!request.keywords) {
-    update.outcome = SearchOutcome::kNoInputValue;
-    return update;
-  }
-  // The user may separate terms by ideographic spaces, tabs or line breaks.
-  const std::u16string typed = SeparateTermsBySpaces(*request.keywords);
-  m_strKeyWords = typed;
+const ContentsNodeTag* LeftFormModel::SearchRangeNode() const {
   // The whole collection of an empty catalogue is no range either, nor a record
   // that no node of the contents matches (an unknown record reads as zeros).
-  const ContentsNodeTag* range =
-      m_nRangeNode == kWholeCollection
-          ? (m_catalogue.TreeChildren(0).empty() ? nullptr : m_catalogue.m_pRoot.get())
-          : FindRecordNode(*m_catalogue.m_pRoot, m_catalogue.Record(m_nRangeNode));
-  if (range == nullptr) {
-    FailSearch(kNoRangeMessage, SearchOutcome::kNoRange, update);
-    return update;
-  }
+  if (m_nRangeNode == kWholeCollection)
+    return m_catalogue.TreeChildren(0).empty() ? nullptr : m_catalogue.Root();
+  return FindRecordNode(*m_catalogue.Root(), m_catalogue.Record(m_nRangeNode));
+}
+
+bool LeftFormModel::RefuseKeywords(const std::u16string& typed, PanelUpdate& update) const {
   // Spaces alone are no keywords either.
   if (typed.find_first_not_of(u' ') == std::u16string::npos) {
-    m_strKeyWords = previousKeywords;
     FailSearch(kNoKeywordsMessage, SearchOutcome::kNoKeywords, update);
-    return update;
+    return true;
   }
-
   if (const int terms = CountTerms(typed); terms > kMaxQueryTerms) {
-    m_strKeyWords = previousKeywords;
     FailSearch(TooManyTermsMessage(terms), SearchOutcome::kTooManyTerms, update);
-    return update;
+    return true;
   }
-  // A query the index refuses changes no result: the last one is listed again.
-  std::u16string skippedNote;
-  std::u16string notes;
-  const std::optional<Query> query = ParseQuery(typed);
-  if (query) {
-    if (const std::optional<SearchOutcome> refused = RefusedQuery(*query, m_nSearchMethod)) {
-      m_strKeyWords = previousKeywords;
-      FailSearch(*refused == SearchOutcome::kOnlyExcludedTerms ? kOnlyExcludedTermsMessage
-                                                               : kGapInNearTermMessage,
-                 *refused, update);
-      return update;
-    }
-    m_lastQuery = *query;
-    m_lastResult = m_index.Search(*query, SearchRule(m_nSearchMethod, m_nNearDistance), m_bVariants,
-                                  std::move(m_lastResult));
-    // The hits are marked as they were searched, so that every counted place is.
-    m_strKeyWords = query->searchedText;
-    skippedNote = SkippedCharactersNote(*query);
-    notes = UnsearchableTermsMessage(*query);
-  }
-  m_bSimilarShown = false;
-  StartResult(range, skippedNote);
-  m_SearchNodes.Assign(range, m_lastResult.pages, m_lastResult.placeCounts, m_pageOrder);
-  m_nPlaces = m_SearchNodes.Places();
-  m_hits.Reset(m_SearchNodes);
-  ResetList();
-  m_strSummary = SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) + skippedNote;
+  return false;
+}
+
+bool LeftFormModel::RefuseQuery(const Query& query, PanelUpdate& update) const {
+  const std::optional<SearchOutcome> refused = RefusedQuery(query, m_result.Method());
+  if (!refused) return false;
+  FailSearch(*refused == SearchOutcome::kOnlyExcludedTerms ? kOnlyExcludedTermsMessage
+                                                           : kGapInNearTermMessage,
+             *refused, update);
+  return true;
+}
+
+std::u16string LeftFormModel::RunQuery(const Query& query, std::u16string& summaryNote) {
+  m_result.Run(query);
+  summaryNote = SkippedCharactersNote(query);
+  return UnsearchableTermsMessage(query);
+}
+
+void LeftFormModel::ListNewResult(const ContentsNodeTag* range, const std::u16string& summaryNote,
+                                  PanelUpdate& update) {
+  m_similar.Leave();
+  m_result.List(range, m_nSearchTarget, summaryNote);
   // The hits of the last search are gone with it: a result page of it would
   // show marks the summary no longer speaks of. A stored page stays in view.
-  m_nHitCount = 0;
-  m_nCurHit = 0;
-  m_nHitRow = -1;
-  m_nHitEntry = -1;
-  if (m_bHitPageShown) {
-    m_bHitPageShown = false;
-    m_nShownEntry = -1;
-    m_history.Leave();
-    update.pageToShow = kBlankPage;
-    // Over the blank page the toolbar shows no volume and the page commands
-    // have none to step in, as before the first page.
-    m_nCurNode = 0;
-    m_nCurPage = 0;
-    update.reading = ReadingUpdate{0, 0, true, Slider(), std::u16string()};
-  }
+  m_reading.LeaveResultPage(update);
   update.outcome = SearchOutcome::kRan;
-  update.summary = m_strSummary;
-  if (const std::u16string variants = m_bVariants ? VariantTableNote(m_index) : u"";
-      !variants.empty())
-    notes += (notes.empty() ? u"" : u"\n") + variants;
-  if (m_lastResult.damagedList)
-    notes += (notes.empty() ? u"" : u"\n") + DamagedIndexMessage(m_index.PostingsPath());
+  update.summary = m_result.Summary();
+}
+
+std::u16string LeftFormModel::IndexNotes() {
+  std::u16string notes = m_result.Variants() ? VariantTableNote(m_index) : u"";
+  const auto add = [&notes](const std::u16string& line) {
+    notes += (notes.empty() ? u"" : u"\n") + line;
+  };
+  if (m_result.LastResult().damagedList) add(DamagedIndexMessage(m_index.PostingsPath()));
   // Said once: the file stays aside until the collection is opened again.
-  if (m_lastResult.damagedPairIndex || m_pairIndexAsideUntold) {
-    notes += (notes.empty() ? u"" : u"\n") + DamagedPairIndexMessage(m_index.Pairs().Path());
+  if (m_result.LastResult().damagedPairIndex || m_pairIndexAsideUntold) {
+    add(DamagedPairIndexMessage(m_index.Pairs().Path()));
     m_pairIndexAsideUntold = false;
   }
-  if (!notes.empty()) update.message = update.message ? *update.message + u"\n" + notes : notes;
-  ReportList(update);
-  return update;
+  return notes;
 }
 
 }  // namespace quillwen

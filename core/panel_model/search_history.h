@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/panel_model/left_form_model.h"
+#include "core/panel_model/panel_update.h"
 
 namespace quillwen {
 

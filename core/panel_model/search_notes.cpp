@@ -2,7 +2,6 @@
 
 #include "core/encoding/codeconverter.h"
 #include "core/panel_model/decimal_text.h"
-#include "core/panel_model/left_form_model.h"
 #include "core/search/code_points.h"
 
 namespace quillwen {

@@ -10,6 +10,14 @@
 
 namespace quillwen {
 
+// After a search with the check box ticked, when the index set's variant table
+// was set aside (CIndex::VariantTableRefused).
+inline constexpr char16_t kVariantTableRefusedMessage[] =
+    u"異体字表 yitizi.txt がこの索引のものではないため、異体字を区別して検索しました。";
+// The same when the variant table cannot be read (CIndex::VariantTableMissing).
+inline constexpr char16_t kVariantTableMissingMessage[] =
+    u"異体字表 yitizi.txt を読めないため、異体字を区別して検索しました。";
+
 // "「。」は索引にない文字なので除いて検索しました。" naming every character the
 // search left out; empty when it left none out.
 std::u16string SkippedCharactersNote(const Query& query);

@@ -4,8 +4,6 @@
 #include "core/panel_model/left_form_model.h"
 #include "core/panel_model/search_notes.h"
 #include "core/search/code_points.h"
-#include "core/store/page_number.h"
-#include "core/store/stretch_marker.h"
 
 namespace quillwen {
 namespace {
@@ -42,16 +40,14 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
   const size_t found = places.size();
   // The page shown is where the selection was made: its own place is the one
   // there that stands word for word.
-  const int64_t shown = m_nShownEntry;
-  m_similarRows = MakeSimilarRows(
-      places, *m_catalogue.m_pRoot, kSimilarRowLimit, [shown, &passage](const SimilarPlace& place) {
+  const int64_t shown = m_reading.ShownEntry();
+  std::vector<SimilarRow> rows = MakeSimilarRows(
+      places, *m_catalogue.Root(), kSimilarRowLimit, [shown, &passage](const SimilarPlace& place) {
         return static_cast<int64_t>(place.entry) == shown && StandsWordForWord(place, passage);
       });
-  m_similarScope = similar.target;
-  m_bSimilarShown = true;
-  m_nSimilarRow = -1;
-  m_strSimilarSummary = SimilarSummaryText(found, m_similarRows.size());
-  update.summary = m_strSimilarSummary;
+  const size_t listed = rows.size();
+  m_similar.Assign(std::move(rows), similar.target, SimilarSummaryText(found, listed));
+  update.summary = m_similar.Summary();
   update.similarRows = SimilarRows();
   update.pager = PagerState{};
   if (const std::u16string variants = request.variants ? VariantTableNote(m_index) : u"";
@@ -62,48 +58,29 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
 
 PanelUpdate LeftFormModel::ShowSimilarRow(size_t index) {
   PanelUpdate update;
-  if (!m_bSimilarShown || index >= m_similarRows.size()) return update;
-  const SimilarRow& row = m_similarRows[index];
-  PageVisit visit;
-  visit.kind = PageVisit::Kind::kSimilarPlace;
-  visit.entry = static_cast<int32_t>(row.place.entry);
-  visit.scope = m_similarScope;
-  visit.stretchStart = row.place.alignment.textStart;
-  visit.stretchLength = row.place.alignment.textLength;
-  if (!ShowSimilarPlace(visit, update)) return update;
-  m_nSimilarRow = static_cast<int64_t>(index);
+  const std::optional<PageVisit> visit = m_similar.VisitOf(index);
+  if (!visit || !ShowSimilarPlace(*visit, update)) return update;
+  m_similar.SetCurrentRow(index);
   update.similarSelection = index;
   return update;
 }
 
-std::string LeftFormModel::SimilarPlaceDocument(const PageVisit& visit) const {
-  PageEntry entry;
-  std::string page;
-  const auto entryIndex = static_cast<uint32_t>(visit.entry);
-  if (!m_index.FileList().ReadEntry(entryIndex, &entry) || !m_index.ReadPage(entryIndex, page))
-    return {};
-  const int pageNumber = PageNumberFromEntryName(entry.name).value_or(0);
-  return MarkStretch(page, pageNumber, visit.scope, static_cast<size_t>(visit.stretchStart),
-                     static_cast<size_t>(visit.stretchLength));
-}
-
 bool LeftFormModel::ShowSimilarPlace(const PageVisit& visit, PanelUpdate& update) {
-  if (!ShowResultDocument(visit.entry, SimilarPlaceDocument(visit), kFirstHitFragment, update))
+  if (!m_reading.ShowResultDocument(visit.entry, SimilarPlaceDocument(m_index, visit),
+                                    kFirstHitFragment, update))
     return false;
   // One mark: the hit commands have no other hit on the page to step to.
-  m_nHitCount = 1;
-  m_nCurHit = 0;
-  m_nHitRow = -1;
-  m_hitMarks = visit;
-  FollowPage(visit.entry, update);
-  Remember(visit);
+  PageVisit marks = visit;
+  marks.hit = 0;
+  m_reading.MarkHits(marks, 1);
+  m_result.ForgetHitRow();
+  m_reading.FollowPage(visit.entry, update);
+  m_reading.Remember(visit);
   return true;
 }
 
 void LeftFormModel::LeaveSimilarRows(PanelUpdate& update) {
-  if (!m_bSimilarShown) return;
-  m_bSimilarShown = false;
-  update.summary = m_strSummary;
+  if (m_similar.Leave()) update.summary = m_result.Summary();
 }
 
 }  // namespace quillwen

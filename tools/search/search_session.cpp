@@ -55,13 +55,13 @@ int SearchSession::ResolveRange(const std::string& text) const {
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error == std::errc() && end == text.data() + text.size()) {
-    return number >= 1 && number < catalogue.m_nNodeCount ? number : 0;
+    return number >= 1 && number < catalogue.NodeCount() ? number : 0;
   }
   std::u16string path = Utf8ToUtf16(text);
   for (char16_t& c : path) {
     if (c == u'/') c = u'\\';
   }
-  for (int record = 1; record < catalogue.m_nNodeCount; ++record) {
+  for (int record = 1; record < catalogue.NodeCount(); ++record) {
     if (catalogue.RangeLabel(record) == path) return record;
   }
   return 0;

@@ -138,7 +138,7 @@ SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options
            options.similarStart < place.alignment.textStart + place.alignment.textLength;
   };
   const std::vector<SimilarRow> rows =
-      MakeSimilarRows(FindSimilarPlaces(index, request), *model.Catalogue().m_pRoot,
+      MakeSimilarRows(FindSimilarPlaces(index, request), *model.Catalogue().Root(),
                       static_cast<size_t>(options.limit), isItself);
   if (options.json)
     WriteJson(request.passage, threshold, rows, out);

@@ -209,7 +209,7 @@ class ReaderWindowTest : public QObject, public ReaderHarness {
     QVERIFY(Start(empty.path()));
     QVERIFY(messages_.contains(QStringLiteral("you delete data file!")));
     QCOMPARE(Tree()->topLevelItemCount(), 0);
-    QCOMPARE(Panel()->Model().Catalogue().m_nNodeCount, 1);
+    QCOMPARE(Panel()->Model().Catalogue().NodeCount(), 1);
     QVERIFY(Frame()->isVisible());
   }
 

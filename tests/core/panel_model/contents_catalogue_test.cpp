@@ -34,9 +34,9 @@ ContentsCatalogue Build(const std::vector<CatalogueRecord>& records) {
 
 TEST(ContentsCatalogue, BuildsGraphAndTreeByLevel) {
   const ContentsCatalogue catalogue = Build(kCatalogue);
-  EXPECT_EQ(catalogue.m_nNodeCount, 10);
-  EXPECT_EQ(catalogue.m_pRoot->name, u"root");
-  ASSERT_EQ(catalogue.m_pRoot->children.size(), 2u);
+  EXPECT_EQ(catalogue.NodeCount(), 10);
+  EXPECT_EQ(catalogue.Root()->name, u"root");
+  ASSERT_EQ(catalogue.Root()->children.size(), 2u);
   EXPECT_EQ(catalogue.NodeOf(2)->pParent, catalogue.NodeOf(1));
   EXPECT_EQ(catalogue.NodeOf(6)->pParent, catalogue.NodeOf(5));
   EXPECT_EQ(catalogue.TreeChildren(0), (std::vector<int>{1, 7}));
@@ -72,7 +72,7 @@ TEST(ContentsCatalogue, RecordWithoutParentGoesToTheTopLevelAndNoChildren) {
   const ContentsCatalogue catalogue =
       Build({{u"孤", 2, 1, 1, 1}, {u"巻", 3, 1, 1, 1}, {u"深", 4, 1, 1, 1}});
   EXPECT_EQ(catalogue.NodeOf(1)->pParent, nullptr);
-  EXPECT_TRUE(catalogue.m_pRoot->children.empty());
+  EXPECT_TRUE(catalogue.Root()->children.empty());
   // Its tree item is at the top level, and the next record's item hangs under it,
   // while in the graph the volume finds no book node at all.
   EXPECT_EQ(catalogue.TreeChildren(0), std::vector<int>{1});
@@ -96,7 +96,7 @@ TEST(ContentsCatalogue, TableHoldsAt9999Records) {
   ContentsCatalogue catalogue;
   for (int i = 0; i < 9999; ++i) ASSERT_TRUE(catalogue.AddRecord({u"v", 1, i + 1, 1, 1}));
   EXPECT_FALSE(catalogue.AddRecord({u"v", 1, 1, 1, 1}));
-  EXPECT_EQ(catalogue.m_nNodeCount, 10000);
+  EXPECT_EQ(catalogue.NodeCount(), 10000);
 }
 
 // The parent found per level agrees with the depth-first search over the graph,
@@ -109,7 +109,7 @@ TEST(ContentsCatalogue, ParentsAgreeWithFindParentNode) {
       const CatalogueRecord record{u"n", static_cast<int32_t>(random() % 6), 1, 1, 1};
       ContentsNodeTag probe;
       probe.level = record.level;
-      ContentsNodeTag* expected = FindParentNode(catalogue.m_pRoot.get(), probe);
+      ContentsNodeTag* expected = FindParentNode(catalogue.Root(), probe);
       catalogue.AddRecord(record);
       ASSERT_EQ(catalogue.NodeOf(i + 1)->pParent, expected)
           << "round " << round << " record " << i + 1;
@@ -119,11 +119,11 @@ TEST(ContentsCatalogue, ParentsAgreeWithFindParentNode) {
 
 TEST(ContentsCatalogue, FindNodeByRecordTakesTheFirstMatchInDepthFirstOrder) {
   ContentsCatalogue catalogue = Build(kCatalogue);
-  EXPECT_EQ(FindNodeByRecord(catalogue.m_pRoot.get(), kCatalogue[3]), catalogue.NodeOf(4));
+  EXPECT_EQ(FindNodeByRecord(catalogue.Root(), kCatalogue[3]), catalogue.NodeOf(4));
   // Records 3 (巻一 of 論語) and 9 differ; a record equal in its numbers to 3 but
   // named otherwise still finds node 3.
-  EXPECT_EQ(FindNodeByRecord(catalogue.m_pRoot.get(), {u"other", 3, 1, 2, 1}), catalogue.NodeOf(3));
-  EXPECT_EQ(FindNodeByRecord(catalogue.m_pRoot.get(), {u"x", 3, 1, 2, 2}), nullptr);
+  EXPECT_EQ(FindNodeByRecord(catalogue.Root(), {u"other", 3, 1, 2, 1}), catalogue.NodeOf(3));
+  EXPECT_EQ(FindNodeByRecord(catalogue.Root(), {u"x", 3, 1, 2, 2}), nullptr);
   EXPECT_EQ(FindNodeByRecord(nullptr, kCatalogue[0]), nullptr);
 }
 
@@ -142,18 +142,18 @@ TEST(ContentsCatalogue, LoadReadsTheFileAndReportsAMissingOne) {
   RecordingMessageSink sink;
   ContentsCatalogue catalogue;
   catalogue.Load(dir.path(), sink, dir / "mvr.txt");
-  EXPECT_EQ(catalogue.m_nNodeCount, 1);
+  EXPECT_EQ(catalogue.NodeCount(), 1);
   EXPECT_EQ(sink.messages, std::vector<std::u16string>{u"you delete data file!"});
 
   std::string error;
   ASSERT_TRUE(WriteCatalogue(dir / "mvr.dir", kCatalogue, &error));
   catalogue.Load(dir.path(), sink, dir / "mvr.txt");
-  EXPECT_EQ(catalogue.m_nNodeCount, 10);
+  EXPECT_EQ(catalogue.NodeCount(), 10);
   EXPECT_EQ(catalogue.TreeChildren(0), (std::vector<int>{1, 7}));
   // Loading again starts afresh.
   catalogue.Load(dir.path(), sink, dir / "mvr.txt");
-  EXPECT_EQ(catalogue.m_nNodeCount, 10);
-  EXPECT_EQ(catalogue.m_pRoot->children.size(), 2u);
+  EXPECT_EQ(catalogue.NodeCount(), 10);
+  EXPECT_EQ(catalogue.Root()->children.size(), 2u);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(HitDistributionTest, NumbersAreThoseOfAPageByPageCount) {
 
     const ContentsCatalogue& catalogue = model->Catalogue();
     const ContentsNodeTag* range =
-        c.range == kWholeCollection ? catalogue.m_pRoot.get() : catalogue.NodeOf(c.range);
+        c.range == kWholeCollection ? catalogue.Root() : catalogue.NodeOf(c.range);
     auto inRange = [&](uint32_t page) {
       if (c.range != kWholeCollection) return range->Covers(page);
       return std::any_of(range->children.begin(), range->children.end(),

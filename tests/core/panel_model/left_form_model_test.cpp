@@ -79,7 +79,7 @@ TEST_F(LeftFormModelTest, MissingCollectionShowsBothMessages) {
   model.InitialUpdate();
   EXPECT_EQ(messages_.messages,
             (std::vector<std::u16string>{u"データを開けませんでした。", u"you delete data file!"}));
-  EXPECT_EQ(model.Catalogue().m_nNodeCount, 1);
+  EXPECT_EQ(model.Catalogue().NodeCount(), 1);
   // The whole of an empty collection is no range to search.
   const PanelUpdate update = model.Search(Keywords(u"之"));
   EXPECT_EQ(Outcome(update), SearchOutcome::kNoRange);

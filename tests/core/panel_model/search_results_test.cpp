@@ -48,7 +48,7 @@ TEST_F(BuildResultsTest, CategoryRangeNamesBookAndVolumeOfEachPageInReadingOrder
 }
 
 TEST_F(BuildResultsTest, TheWholeCollectionNamesEachPageByItsOwnCategory) {
-  EXPECT_EQ(BuildResults(*catalogue_.m_pRoot, pages_, counts_, rows_), 22);
+  EXPECT_EQ(BuildResults(*catalogue_.Root(), pages_, counts_, rows_), 22);
   const std::vector<SearchNodeTag> expected = {
       {u"経部", u"論語", u"巻一", 0, 1, 5},   {u"経部", u"論語", u"巻一", 39, 40, 3},
       {u"経部", u"孟子", u"巻一", 40, 1, 1},  {u"経部", u"孟子", u"巻二", 50, 11, 4},
@@ -58,7 +58,7 @@ TEST_F(BuildResultsTest, TheWholeCollectionNamesEachPageByItsOwnCategory) {
   // A page no top-level record covers is outside the whole collection too.
   pages_ = {70, 1000};
   counts_ = {1, 1};
-  EXPECT_EQ(BuildResults(*catalogue_.m_pRoot, pages_, counts_, rows_), 0);
+  EXPECT_EQ(BuildResults(*catalogue_.Root(), pages_, counts_, rows_), 0);
   EXPECT_TRUE(rows_.empty());
 }
 
@@ -171,8 +171,7 @@ TEST_F(ResultRowsTest, CountsPagesAndPlacesOfTheRangeAndNamesRowsAsBuildResults)
   const Case cases[] = {{0, 6, 22}, {1, 5, 15}, {4, 3, 7}, {6, 2, 6}, {7, 1, 7}, {3, 2, 8}};
   ResultRows rows;
   for (const Case& c : cases) {
-    const ContentsNodeTag* range =
-        c.range == 0 ? catalogue_.m_pRoot.get() : catalogue_.NodeOf(c.range);
+    const ContentsNodeTag* range = c.range == 0 ? catalogue_.Root() : catalogue_.NodeOf(c.range);
     // One object through every range: each result replaces the last entirely.
     rows.Assign(range, pages_, counts_);
     EXPECT_EQ(rows.Count(), c.pages) << c.range;
