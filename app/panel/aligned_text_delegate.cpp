@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QTreeWidgetItem>
 
-#include "app/panel/sort_list_ctrl.h"
+#include "app/panel/hit_colours.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ bool CHtmlCtrl::LoadFromResource(const QString& resourceName) {
   QFile file(resourceName);
   if (!file.open(QIODevice::ReadOnly)) {
     LoadHtml(QString());
-    hasDocument_ = false;
+    m_hasDocument = false;
     return false;
   }
   const QByteArray bytes = file.readAll();
@@ -62,9 +62,9 @@ bool CHtmlCtrl::LoadFromResource(const QString& resourceName) {
 }
 
 void CHtmlCtrl::LoadHtml(const QString& html) {
-  for (Element& element : elements_) delete element.field;
-  elements_.clear();
-  hasDocument_ = true;
+  for (Element& element : m_elements) delete element.field;
+  m_elements.clear();
+  m_hasDocument = true;
 
   QPalette page = palette();
   int x = 8;  // a browser's default body margins
@@ -106,7 +106,7 @@ void CHtmlCtrl::LoadHtml(const QString& html) {
         element.field = field;
       }
     }
-    elements_.push_back(element);
+    m_elements.push_back(element);
   }
   setPalette(page);
   setAutoFillBackground(true);
@@ -114,7 +114,7 @@ void CHtmlCtrl::LoadHtml(const QString& html) {
 
 QVector<DocumentElement> CHtmlCtrl::DocumentElements() const {
   QVector<DocumentElement> elements;
-  for (const Element& element : elements_) {
+  for (const Element& element : m_elements) {
     DocumentElement out;
     out.tagName = element.tagName;
     out.isInput = element.tagName == u"input";
@@ -126,7 +126,7 @@ QVector<DocumentElement> CHtmlCtrl::DocumentElements() const {
 }
 
 QLineEdit* CHtmlCtrl::Field(const QString& name) const {
-  for (const Element& element : elements_) {
+  for (const Element& element : m_elements) {
     if (element.field != nullptr && element.field->objectName() == name) return element.field;
   }
   return nullptr;
@@ -134,7 +134,7 @@ QLineEdit* CHtmlCtrl::Field(const QString& name) const {
 
 QList<QLineEdit*> CHtmlCtrl::Fields() const {
   QList<QLineEdit*> fields;
-  for (const Element& element : elements_) {
+  for (const Element& element : m_elements) {
     if (element.field != nullptr) fields.append(element.field);
   }
   return fields;

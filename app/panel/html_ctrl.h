@@ -29,7 +29,7 @@ class CHtmlCtrl : public QWidget {
   // Replaces the document; fields of the previous one go with it.
   void LoadHtml(const QString& html);
 
-  bool HasDocument() const { return hasDocument_; }
+  bool HasDocument() const { return m_hasDocument; }
   // Every element of the document in document order; an input element's value
   // is its field's current text.
   QVector<DocumentElement> DocumentElements() const;
@@ -45,6 +45,6 @@ class CHtmlCtrl : public QWidget {
     QString fixedValue;          // hidden input elements
   };
 
-  std::vector<Element> elements_;
-  bool hasDocument_ = false;
+  std::vector<Element> m_elements;
+  bool m_hasDocument = false;
 };

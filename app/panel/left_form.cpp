@@ -1,11 +1,9 @@
 #include "app/panel/left_form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QFutureWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,10 +11,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,14 +19,13 @@
 #include "app/panel/book_pictures.h"
 #include "app/panel/character_pane_view.h"
 #include "app/panel/contents_tree.h"
+#include "app/panel/dictionary_tab.h"
 #include "app/panel/distribution_view.h"
 #include "app/panel/html_ctrl.h"
-#include "app/panel/search_history_popup.h"
 #include "app/panel/sort_list_ctrl.h"
-#include "app/platform/program_resources.h"
 #include "app/platform/qt_text.h"
-#include "app/platform/settings_store.h"
 #include "app/platform/tooltip_button.h"
+#include "core/encoding/codeconverter.h"
 #include "core/panel_model/panel_layout.h"
 
 CLeftForm::CLeftForm(const quillwen::LeftFormModel::Environment& environment, QWidget* parent)
@@ -42,12 +36,9 @@ CLeftForm::CLeftForm(const quillwen::LeftFormModel::Environment& environment, QW
       m_wndTree(new ContentsTree(this)),
       m_wndRange(new QLabel(this)) {
   setObjectName(QStringLiteral("CLeftForm"));
-  // Created in this order, the controls stack above the tab control.
   m_controls = {{quillwen::kTabControl, m_wndTab},
                 {quillwen::kContentsTree, m_wndTree},
                 {quillwen::kRangeLabel, m_wndRange}};
-  for (const auto& [id, control] : m_controls)
-    control->setObjectName(QStringLiteral("control%1").arg(id));
 
   m_wndTree->setIconSize(QSize(kBookPictureSize, kBookPictureSize));
   connect(m_wndTree, &QTreeWidget::currentItemChanged, this,
@@ -58,8 +49,21 @@ CLeftForm::CLeftForm(const quillwen::LeftFormModel::Environment& environment, QW
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   m_wndRange->setPalette(red);
   m_wndRange->hide();
-  CreateSearchTab();
-  CreateDictionaryTab();
+
+  m_searchTab = new CSearchTab(this, *m_model);
+  m_controls.insert(m_searchTab->Controls().begin(), m_searchTab->Controls().end());
+  for (const auto& [id, control] : m_controls) {
+    control->setObjectName(QStringLiteral("control%1").arg(id));
+    if (id == quillwen::kTabControl) continue;
+    control->hide();
+    // The controls of every tab stack above the tab control; the group boxes,
+    // made first, below the controls they frame.
+    if (qobject_cast<QGroupBox*>(control) == nullptr) control->raise();
+  }
+  ConnectSearchTab();
+  m_dictionaryTab = new CDictionaryTab(this);
+  m_controls[quillwen::kDictionaryPane] = m_dictionaryTab->Pane();
+  ConnectDictionaryTab();
   connect(m_wndTab, &QTabWidget::currentChanged, this, [this] {
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = focus != nullptr && isAncestorOf(focus) && !m_wndTab->isAncestorOf(focus);
@@ -78,8 +82,9 @@ QSize CLeftForm::sizeHint() const {
   constexpr int kCharacters = 2 * static_cast<int>(quillwen::kDefaultContextChars) + 4 + 10;
   constexpr int kMargins = 40;  // the panel's, the list's and its columns'
   // The list's font as it will be drawn, even before it was first shown.
-  m_wndList->ensurePolished();
-  const int character = m_wndList->fontMetrics().horizontalAdvance(QChar(u'國'));
+  CSortListCtrl* list = m_searchTab->ResultList();
+  list->ensurePolished();
+  const int character = list->fontMetrics().horizontalAdvance(QChar(u'國'));
   return {kCharacters * character + kMargins, QWidget::sizeHint().height()};
 }
 
@@ -95,77 +100,35 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
     LoadTree();
   }
   if (update.rangeLabel) m_wndRange->setText(ToQString(*update.rangeLabel));
-  if (update.summary) {
-    m_wndList->ClearRows();
-    m_wndSummary->clear();
-    m_wndSummary->setText(ToQString(*update.summary));
-    // The summary's row is one line: a note after the counts (the characters a
-    // search left out) may run past a narrow panel, and is read whole here.
-    m_wndSummary->setToolTip(ToQString(*update.summary));
-  }
+  if (update.summary) m_searchTab->ShowSummary(*update.summary);
   if (update.pager) {
-    if (update.rows || update.hitRows || update.distribution || update.similarRows)
-      LayoutPager(*update.pager);
-    if (update.pager->visible) UpdatePager(*update.pager);
+    // The paging row shows or hides as the result needs, and the panel's
+    // layout makes room for it.
+    if (update.rows || update.hitRows || update.distribution || update.similarRows) {
+      m_searchTab->ShowPager(update.pager->visible);
+      LayoutPanel();
+    }
+    if (update.pager->visible) m_searchTab->UpdatePager(*update.pager);
   }
-  if (update.rows) m_wndList->ShowRows(*update.rows);
-  if (update.hitRows) m_wndList->ShowHitRows(*update.hitRows);
-  if (update.similarRows) {
-    m_wndList->ShowSimilarRows(*update.similarRows);
-    // None of the keyword search's views is shown: choosing one brings it back.
-    m_viewGroup->setExclusive(false);
-    if (QAbstractButton* checked = m_viewGroup->checkedButton()) checked->setChecked(false);
-    m_viewGroup->setExclusive(true);
-  }
-  if (update.distribution) m_wndDistribution->Show(*update.distribution, m_model->NarrowedRecord());
+  m_searchTab->ShowResult(update, update.distribution ? m_model->NarrowedRecord() : 0);
   if (update.rows || update.hitRows) ShowOrder();
   if (update.pageToShow) emit pageToShow(QString::fromStdString(*update.pageToShow));
   if (update.reading) emit readingChanged(*update.reading);
   if (update.treeSelection) SelectTreeItem(*update.treeSelection);
   if (update.treeFollow) SelectTreeItem(*update.treeFollow, false);
-  if (update.listSelection) m_wndList->MarkRowOfPage(*update.listSelection, m_model->CurHit());
-  if (update.similarSelection) m_wndList->MarkSimilarRow(*update.similarSelection);
+  if (update.listSelection)
+    m_searchTab->ResultList()->MarkRowOfPage(*update.listSelection, m_model->CurHit());
+  if (update.similarSelection) m_searchTab->ResultList()->MarkSimilarRow(*update.similarSelection);
   if (update.pageToShow) SetCaption();
   if (update.message) m_messages.ShowMessage(*update.message);
 }
 
-void CLeftForm::LayoutPager(const quillwen::PagerState& pager) {
-  for (QWidget* control :
-       {static_cast<QWidget*>(m_wndPrevious), static_cast<QWidget*>(m_wndNext),
-        static_cast<QWidget*>(m_wndPageEdit), static_cast<QWidget*>(m_wndPageCount)}) {
-    control->setVisible(pager.visible);
-  }
-  LayoutPanel();
-}
-
-void CLeftForm::UpdatePager(const quillwen::PagerState& pager) {
-  m_wndPrevious->setEnabled(pager.previousEnabled);
-  m_wndNext->setEnabled(pager.nextEnabled);
-  m_wndPageEdit->setEnabled(true);
-  m_wndPageEdit->setText(ToQString(pager.editText));
-  m_wndPageEdit->setReadOnly(pager.editReadOnly);
-  m_wndPageEdit->selectAll();
-  m_wndPageCount->setText(ToQString(pager.countLabel));
-}
-
 void CLeftForm::ApplyPageEdit() {
-  if (m_model) Paint(m_model->ApplyPageEdit(m_wndPageEdit->text().toStdU16String()));
-}
-
-void CLeftForm::OnResultSelected(int page) {
-  if (m_model) Paint(m_model->ShowResultRow(page));
-}
-
-void CLeftForm::OnHitSelected(int index) {
-  if (m_model && index >= 0) Paint(m_model->ShowHitRow(static_cast<size_t>(index)));
+  if (m_model) Paint(m_model->ApplyPageEdit(m_searchTab->PageEdit()->text().toStdU16String()));
 }
 
 void CLeftForm::ShowOrder() {
-  if (!m_model) return;
-  if (m_wndList->ShowsHitRows())
-    m_wndList->ShowHitOrder(m_model->HitOrder());
-  else
-    m_wndList->ShowPageOrder(m_model->PageOrder());
+  if (m_model) m_searchTab->ShowOrder(m_model->PageOrder(), m_model->HitOrder());
 }
 
 void CLeftForm::SelectWholeCollection() {
@@ -179,13 +142,7 @@ void CLeftForm::SelectWholeCollection() {
 
 void CLeftForm::ChooseView(quillwen::ResultView view) {
   if (!m_model) return;
-  if (QAbstractButton* radio = m_viewGroup->button(static_cast<int>(view))) radio->setChecked(true);
-  // A store that cannot be written only forgets the choice for the next run.
-  WriteSettingString(
-      QString::fromLatin1(kResultViewSection), QString::fromLatin1(kResultViewName),
-      QString::fromLatin1(view == quillwen::ResultView::kHits           ? kResultViewHits
-                          : view == quillwen::ResultView::kDistribution ? kResultViewDistribution
-                                                                        : kResultViewPages));
+  m_searchTab->ChooseView(view);
   Paint(m_model->ChooseView(view));
   if (view == quillwen::ResultView::kDistribution) StartCountingCharacters();
 }
@@ -233,15 +190,10 @@ std::optional<QString> CLeftForm::CitationOfShownPage(int headingsAbove) const {
 void CLeftForm::OnEnterKey(const QObject* watched) {
   if (!m_model) return;
   // In the distribution Enter chooses a node or follows the link, as there.
-  if (watched->isWidgetType() &&
-      (watched == m_wndDistribution ||
-       m_wndDistribution->isAncestorOf(static_cast<const QWidget*>(watched))))
-    return;
+  if (m_searchTab->InDistribution(watched)) return;
   // A query typed and entered is always meant to be searched, whatever list
   // page the last result shows.
-  const bool inKeywordField =
-      watched == m_wndInput ||
-      (watched->isWidgetType() && m_wndInput->isAncestorOf(static_cast<const QWidget*>(watched)));
+  const bool inKeywordField = m_searchTab->InQueryPage(watched);
   if (!inKeywordField && m_model->Pager().visible && !m_model->Pager().editReadOnly)
     ApplyPageEdit();
   else
@@ -280,7 +232,7 @@ bool CLeftForm::eventFilter(QObject* watched, QEvent* event) {
         m_lastFocus = static_cast<QWidget*>(watched);
       break;
     case QEvent::FocusOut:
-      if (watched == m_wndPageEdit) ApplyPageEdit();
+      if (watched == m_searchTab->PageEdit()) ApplyPageEdit();
       break;
     default:
       break;
@@ -303,13 +255,16 @@ QWidget* CLeftForm::FocusControl() const {
 }
 
 QWidget* CLeftForm::DefaultFocusControl() const {
-  if (m_wndTab->currentIndex() == 1) {
-    const QList<QLineEdit*> fields = m_wndInput->Fields();
+  if (m_wndTab->currentIndex() == kSearchTabIndex) {
+    const QList<QLineEdit*> fields = m_searchTab->QueryPage()->Fields();
     if (!fields.isEmpty() && CanTakeFocus(fields.front())) return fields.front();
-    return CanTakeFocus(m_wndSearch) ? m_wndSearch : nullptr;
+    QWidget* search = m_searchTab->SearchButton();
+    return CanTakeFocus(search) ? search : nullptr;
   }
-  if (m_wndTab->currentIndex() == kDictionaryTabIndex)
-    return CanTakeFocus(m_wndDictionary) ? m_wndDictionary : nullptr;
+  if (m_wndTab->currentIndex() == kDictionaryTabIndex) {
+    QWidget* pane = m_dictionaryTab->Pane();
+    return CanTakeFocus(pane) ? pane : nullptr;
+  }
   return CanTakeFocus(m_wndTree) ? m_wndTree : nullptr;
 }
 
@@ -323,37 +278,15 @@ void CLeftForm::OnInitialUpdate() {
   m_wndTab->setCurrentIndex(0);
   m_model->InitialUpdate();
   m_wndRange->setText(ToQString(m_model->RangeLabel()));
-  // The view chosen in an earlier run; anything else is the page rows.
-  const QString view = ReadSettingString(QString::fromLatin1(kResultViewSection),
-                                         QString::fromLatin1(kResultViewName));
-  if (view == QLatin1String(kResultViewHits)) {
-    m_viewGroup->button(static_cast<int>(quillwen::ResultView::kHits))->setChecked(true);
-    Paint(m_model->ChooseView(quillwen::ResultView::kHits));
-  } else if (view == QLatin1String(kResultViewDistribution)) {
-    m_viewGroup->button(static_cast<int>(quillwen::ResultView::kDistribution))->setChecked(true);
-    Paint(m_model->ChooseView(quillwen::ResultView::kDistribution));
-    StartCountingCharacters();
+  // The view chosen in an earlier run; the page rows are the model's own.
+  const quillwen::ResultView view = CSearchTab::RememberedView();
+  if (view != quillwen::ResultView::kPages) {
+    m_searchTab->CheckView(view);
+    Paint(m_model->ChooseView(view));
+    if (view == quillwen::ResultView::kDistribution) StartCountingCharacters();
   }
-  // The near distance of an earlier run; a value it cannot be keeps the default.
-  bool isNumber = false;
-  const int distance = ReadSettingString(QString::fromLatin1(kResultViewSection),
-                                         QString::fromLatin1(kNearDistanceName))
-                           .toInt(&isNumber);
-  if (isNumber && distance >= m_wndNearDistance->minimum() &&
-      distance <= m_wndNearDistance->maximum()) {
-    const QSignalBlocker quiet(m_wndNearDistance);
-    m_wndNearDistance->setValue(distance);
-  }
-  m_wndInput->LoadFromResource(QString::fromLatin1(kQueryPageResource));
-  // Fields made from the query page join the focus chain last; Tab from the
-  // tabs must reach the keywords before the search button, where the page stands.
-  QWidget* previous = m_wndTree;
-  // The last field gives the keywords: the history opens under it.
-  if (!m_wndInput->Fields().isEmpty()) m_wndHistory->Attach(m_wndInput->Fields().back());
-  for (QLineEdit* field : m_wndInput->Fields()) {
-    QWidget::setTabOrder(previous, field);
-    previous = field;
-  }
+  m_searchTab->RestoreNearDistance();
+  m_searchTab->LoadQueryPage(m_wndTree);
   LoadTree();
   LayoutPanel();
 }
@@ -468,13 +401,15 @@ void CLeftForm::LayoutPanel() {
     input.curResultPage = similar ? 0 : m_model->Paging().m_nCurResultPage;
     input.distribution = m_model->View() == quillwen::ResultView::kDistribution && !similar;
   }
-  input.pagerButtonWidth = m_wndPrevious->width();
-  input.pagerButtonHeight = m_wndPrevious->height();
+  input.pagerButtonWidth = m_searchTab->PreviousButton()->width();
+  input.pagerButtonHeight = m_searchTab->PreviousButton()->height();
   for (const auto& [id, placement] : quillwen::LayoutPanel(input)) {
     const auto control = m_controls.find(id);
     if (control == m_controls.end()) continue;
-    if (id == quillwen::kPromptLabel) m_wndPrompt->setText(ToQString(quillwen::kPromptText));
-    if (id == quillwen::kSearchButton) m_wndSearch->setText(ToQString(quillwen::kSearchButtonText));
+    if (id == quillwen::kPromptLabel)
+      m_searchTab->PromptLabel()->setText(ToQString(quillwen::kPromptText));
+    if (id == quillwen::kSearchButton)
+      m_searchTab->SearchButton()->setText(ToQString(quillwen::kSearchButtonText));
     if (placement.rect) {
       const quillwen::PanelRect& r = *placement.rect;
       control->second->setGeometry(r.x, r.y, r.width, r.height);
@@ -490,4 +425,93 @@ void CLeftForm::SetCaption() {
   if (frame == this) return;
   frame->setWindowTitle(
       ToQString(m_model ? m_model->WindowCaption() : std::u16string(quillwen::kMainWindowCaption)));
+}
+
+void CLeftForm::ConnectSearchTab() {
+  using namespace quillwen;
+  connect(m_searchTab, &CSearchTab::searchRequested, this, &CLeftForm::OnSearch);
+  connect(m_searchTab, &CSearchTab::targetChosen, this, [this](SearchTarget target) {
+    // The model reopens the index on the target's set.
+    if (m_model) Paint(m_model->ChooseTarget(target));
+  });
+  connect(m_searchTab, &CSearchTab::viewChosen, this, &CLeftForm::ChooseView);
+  connect(m_searchTab, &CSearchTab::wholeCollectionRequested, this,
+          &CLeftForm::SelectWholeCollection);
+  connect(m_searchTab, &CSearchTab::listPageStepped, this, [this](int delta) {
+    if (m_model) Paint(delta < 0 ? m_model->PreviousResultPage() : m_model->NextResultPage());
+  });
+  connect(m_searchTab, &CSearchTab::pageRowChosen, this, [this](int page) {
+    if (m_model) Paint(m_model->ShowResultRow(page));
+  });
+  connect(m_searchTab, &CSearchTab::hitRowChosen, this, [this](int index) {
+    if (m_model && index >= 0) Paint(m_model->ShowHitRow(static_cast<size_t>(index)));
+  });
+  connect(m_searchTab, &CSearchTab::similarRowChosen, this, [this](int index) {
+    if (m_model && index >= 0) Paint(m_model->ShowSimilarRow(static_cast<size_t>(index)));
+  });
+  // The header turned its indicator on the click; whatever the model answers,
+  // the indicator goes back to the order the model keeps.
+  connect(m_searchTab, &CSearchTab::pageOrderChosen, this, [this](PageRowOrder order) {
+    if (m_model) Paint(m_model->OrderPageRows(order));
+    ShowOrder();
+  });
+  connect(m_searchTab, &CSearchTab::hitOrderChosen, this, [this](HitRowOrder order) {
+    if (m_model) Paint(m_model->OrderHitRows(order));
+    ShowOrder();
+  });
+  connect(m_searchTab, &CSearchTab::narrowingChosen, this, [this](int record) {
+    if (m_model) Paint(m_model->NarrowResult(record));
+  });
+  connect(m_searchTab, &CSearchTab::widenChosen, this, [this] {
+    if (m_model) Paint(m_model->WidenResult());
+  });
+  connect(m_searchTab, &CSearchTab::distributionOrderChosen, this,
+          [this](DistributionOrder order, DistributionMeasure measure) {
+            if (m_model) Paint(m_model->OrderDistribution(order, measure));
+          });
+}
+
+void CLeftForm::OnSearch() {
+  if (!m_model) return;
+  const quillwen::SearchRequest request = m_searchTab->ReadRequest();
+  const quillwen::PanelUpdate update = m_model->Search(request);
+  if (update.outcome == quillwen::SearchOutcome::kRan) m_searchTab->AddToHistory(request);
+  Paint(update);
+}
+
+void CLeftForm::FindSimilar(const QString& selection) {
+  if (!m_model) return;
+  const quillwen::SimilarSearchRequest request = m_searchTab->ReadSimilarRequest(selection);
+  // A long passage over a large collection takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const quillwen::PanelUpdate update = m_model->FindSimilar(request);
+  QApplication::restoreOverrideCursor();
+  if (update.similarRows) m_wndTab->setCurrentIndex(kSearchTabIndex);
+  Paint(update);
+}
+
+void CLeftForm::ConnectDictionaryTab() {
+  connect(m_dictionaryTab, &CDictionaryTab::searchRequested, this, &CLeftForm::SearchCharacter);
+  connect(m_dictionaryTab, &CDictionaryTab::lookUpRequested, this, &CLeftForm::LookUpCharacters);
+}
+
+CCharacterPaneView* CLeftForm::DictionaryPane() const { return m_dictionaryTab->Pane(); }
+
+void CLeftForm::SetDictionaryPlaces(std::vector<std::filesystem::path> places) {
+  m_dictionaryTab->SetDictionaryPlaces(std::move(places));
+}
+
+void CLeftForm::LookUpCharacters(const QString& selection) {
+  if (m_model && m_dictionaryTab->LookUp(selection, *m_model))
+    m_wndTab->setCurrentIndex(kDictionaryTabIndex);
+}
+
+void CLeftForm::SearchCharacter(char32_t codePoint) {
+  std::u16string character;
+  quillwen::AppendUtf16(character, codePoint);
+  if (!m_searchTab->SetKeywords(ToQString(character))) return;
+  m_wndTab->setCurrentIndex(kSearchTabIndex);
+  // The pane counted the whole collection: so does the search, as "全体" sets it.
+  SelectWholeCollection();
+  OnSearch();
 }

@@ -5,8 +5,12 @@
 // panel builds the contents tree from the model's catalogue, sends the model a command for each
 // thing the user does (a tree selection, a search with the tab's controls read
 // into one request, a list page, a result row, a reading step) and paints the
-// PanelUpdate it answers with. Pages to show and reading positions leave the
-// panel as signals, for the main window's page view and page toolbar.
+// PanelUpdate it answers with. The search tab (CSearchTab) and the 字典 tab
+// (CDictionaryTab) own their controls and announce the user's choices; the
+// panel routes them to the model, lays every tab's controls out and keeps the
+// contents tree, the focus and the Enter key. Pages to show and reading
+// positions leave the panel as signals, for the main window's page view and
+// page toolbar.
 
 #include <QPointer>
 #include <QWidget>
@@ -16,24 +20,19 @@
 #include <optional>
 #include <vector>
 
-#include "core/panel_model/character_pane.h"
+#include "app/panel/search_tab.h"
 #include "core/panel_model/left_form_model.h"
-#include "core/panel_model/search_history.h"
 
 class CCharacterPaneView;
+class CDictionaryTab;
 class CHtmlCtrl;
-class DistributionView;
-class QFutureWatcherBase;
+class CSearchHistoryPopup;
 class CSortListCtrl;
 class CToolTipResourceButton;
-class QAbstractButton;
-class QButtonGroup;
-class QCheckBox;
+class DistributionView;
+class QFutureWatcherBase;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
-class CSearchHistoryPopup;
-class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,16 +43,6 @@ inline constexpr char16_t kDictionaryTabText[] = u"字典";
 inline constexpr int kContentsTabIndex = 0;
 inline constexpr int kSearchTabIndex = 1;
 inline constexpr int kDictionaryTabIndex = 2;
-
-// Where the settings store keeps the result list's view ("頁" or "文脈") between
-// runs, and its two values.
-inline constexpr char kResultViewSection[] = "LeftForm";
-inline constexpr char kResultViewName[] = "ResultView";
-inline constexpr char kResultViewPages[] = "pages";
-inline constexpr char kResultViewHits[] = "hits";
-inline constexpr char kResultViewDistribution[] = "distribution";
-// Where it keeps the near search's distance, in the same section.
-inline constexpr char kNearDistanceName[] = "NearDistance";
 
 // Item data role of the contents tree: the record number.
 inline constexpr int kRecordRole = Qt::UserRole;
@@ -102,27 +91,26 @@ class CLeftForm : public QWidget {
   QTreeWidgetItem* ItemOfRecord(int record) const;
   // A control by its dialog id (quillwen::PanelControlId), or null.
   QWidget* Control(int id) const;
-  CHtmlCtrl* QueryPage() const { return m_wndInput; }
-  CSortListCtrl* ResultList() const { return m_wndList; }
-  DistributionView* DistributionPane() const { return m_wndDistribution; }
+  // The search tab and the 字典 tab, whose controls the panel lays out.
+  CSearchTab* SearchTab() const { return m_searchTab; }
+  CDictionaryTab* DictionaryTab() const { return m_dictionaryTab; }
+  CHtmlCtrl* QueryPage() const { return m_searchTab->QueryPage(); }
+  CSortListCtrl* ResultList() const { return m_searchTab->ResultList(); }
+  DistributionView* DistributionPane() const { return m_searchTab->DistributionPane(); }
   // The pages' characters are being counted (or read from the cache) in the
   // background for the distribution.
   bool CountingCharacters() const { return m_characterWatcher != nullptr; }
-  QLabel* SummaryLabel() const { return m_wndSummary; }
-  QLineEdit* PageEdit() const { return m_wndPageEdit; }
-  QLabel* PageCountLabel() const { return m_wndPageCount; }
-  CToolTipResourceButton* PreviousButton() const { return m_wndPrevious; }
-  CToolTipResourceButton* NextButton() const { return m_wndNext; }
+  QLabel* SummaryLabel() const { return m_searchTab->SummaryLabel(); }
+  QLineEdit* PageEdit() const { return m_searchTab->PageEdit(); }
+  QLabel* PageCountLabel() const { return m_searchTab->PageCountLabel(); }
+  CToolTipResourceButton* PreviousButton() const { return m_searchTab->PreviousButton(); }
+  CToolTipResourceButton* NextButton() const { return m_searchTab->NextButton(); }
 
   // The search command: reads the controls and the query page's input element
   // into a request, runs the model's search and shows its rows, paging and
   // summary.
   void OnSearch();
-  // Sets the search tab as it was for an earlier search of the history.
-  void ApplyHistoryEntry(const quillwen::SearchHistoryEntry& entry);
-  CSearchHistoryPopup* HistoryPopup() const { return m_wndHistory; }
-  // A target radio was clicked: the model reopens the index on its set.
-  void OnSearchTargetChanged(int target);
+  CSearchHistoryPopup* HistoryPopup() const { return m_searchTab->HistoryPopup(); }
   // Goes to the list page typed into the page edit.
   void ApplyPageEdit();
   // The "全体" button: the whole collection becomes the search range.
@@ -148,12 +136,10 @@ class CLeftForm : public QWidget {
   // the whole collection, whose pages the 字典 tab counted, and the search tab
   // searches it as its other controls stand.
   void SearchCharacter(char32_t codePoint);
-  CCharacterPaneView* DictionaryPane() const { return m_wndDictionary; }
+  CCharacterPaneView* DictionaryPane() const;
   // Where the 字典 tab looks for the dictionary, before its first look-up
   // (tests); beside the program and in its shared files otherwise.
-  void SetDictionaryPlaces(std::vector<std::filesystem::path> places) {
-    m_dictionaryPlaces = std::move(places);
-  }
+  void SetDictionaryPlaces(std::vector<std::filesystem::path> places);
 
   // "出典：…" for the page the page view shows; nothing before a page was shown.
   std::optional<QString> CitationOfShownPage(int headingsAbove = 0) const;
@@ -181,8 +167,9 @@ class CLeftForm : public QWidget {
   // Places, shows and hides the controls as quillwen::LayoutPanel says for the
   // panel's size and tab, and sets the main window's caption.
   void LayoutPanel();
-  void CreateSearchTab();
-  void CreateDictionaryTab();
+  // Routes the tabs' choices to the model.
+  void ConnectSearchTab();
+  void ConnectDictionaryTab();
   // Enter in the panel: typed into the keyword field it always searches;
   // elsewhere the page edit takes it while there is more than one list page,
   // the search otherwise.
@@ -190,12 +177,7 @@ class CLeftForm : public QWidget {
   void WatchForEnter(QObject* object);
   // Shows what a command changed, in the order a user sees it happen.
   void Paint(const quillwen::PanelUpdate& update);
-  // Shows or hides the paging row as the result needs and lays the panel out.
-  void LayoutPager(const quillwen::PagerState& pager);
-  void UpdatePager(const quillwen::PagerState& pager);
   void SetCaption();
-  void OnResultSelected(int page);
-  void OnHitSelected(int index);
   // The header's sort indicator for the order the model keeps.
   void ShowOrder();
   // Starts reading or counting the pages' characters on another thread, once:
@@ -210,28 +192,9 @@ class CLeftForm : public QWidget {
   QTabWidget* m_wndTab;
   QTreeWidget* m_wndTree;
   QLabel* m_wndRange;
-  QLabel* m_wndPrompt = nullptr;
-  CHtmlCtrl* m_wndInput = nullptr;
-  QPushButton* m_wndSearch = nullptr;
-  QCheckBox* m_wndVariants = nullptr;
-  QButtonGroup* m_methodGroup = nullptr;
-  QSpinBox* m_wndNearDistance = nullptr;
-  CSearchHistoryPopup* m_wndHistory = nullptr;
-  QButtonGroup* m_targetGroup = nullptr;
-  QButtonGroup* m_viewGroup = nullptr;
-  QPushButton* m_wndWhole = nullptr;
-  QLabel* m_wndSummary = nullptr;
-  CSortListCtrl* m_wndList = nullptr;
-  DistributionView* m_wndDistribution = nullptr;
+  CSearchTab* m_searchTab = nullptr;
+  CDictionaryTab* m_dictionaryTab = nullptr;
   QFutureWatcherBase* m_characterWatcher = nullptr;
-  CToolTipResourceButton* m_wndPrevious = nullptr;
-  CToolTipResourceButton* m_wndNext = nullptr;
-  QLineEdit* m_wndPageEdit = nullptr;
-  QLabel* m_wndPageCount = nullptr;
-  CCharacterPaneView* m_wndDictionary = nullptr;
-  // Made at the first look-up.
-  std::unique_ptr<quillwen::CharacterPaneModel> m_characterPane;
-  std::vector<std::filesystem::path> m_dictionaryPlaces;
   // The Enter key press being dispatched, so that its way up through the
   // parents acts once only.
   const QEvent* m_pEnterEvent = nullptr;

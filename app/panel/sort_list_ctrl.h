@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "app/panel/hit_colours.h"
 #include "core/panel_model/hit_list.h"
 #include "core/panel_model/search_results.h"
 #include "core/panel_model/similar_results.h"
@@ -46,9 +47,6 @@ inline constexpr char16_t kOwnPlacePrefix[] = u"（選択箇所）";
 
 // A hit row's 語 cell when the page marker could not mark its place.
 inline constexpr char16_t kUnmarkedHitText[] = u"（印なし）";
-// How a hit is drawn on the result page: red on light grey, bold.
-inline constexpr QRgb kHitTextColour = 0xFF0000;
-inline constexpr QRgb kHitBackgroundColour = 0xD9D9D9;
 // The 類別・書名・巻・頁 cell of a hit row: "詩經 · 国风 · 周南 · 3". Collections
 // share book names ("卷一至卷十"), so the category comes first.
 QString HitPlaceText(const quillwen::SearchNodeTag& page);
