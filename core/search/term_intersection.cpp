@@ -1,5 +1,5 @@
-// Starting a term's cursors, and the pages their lists share found by skipping
-// each list to the page another proposes.
+// Matching a term (MatchTerm, MatchTermOn): starting its cursors, and the pages
+// their lists share found by skipping each list to the page another proposes.
 
 #include "core/search/term_matching.h"
 
@@ -134,3 +134,28 @@ void Matcher::CountEveryPosition() {
 }
 
 }  // namespace quillwen::term_matching
+
+namespace quillwen {
+
+using term_matching::Matcher;
+
+TermMatch MatchTerm(const TermPlan& plan, const IndexTables& tables, TermMatch recycled) {
+  TermMatch result;
+  result.pages = std::move(recycled.pages);
+  result.placeCounts = std::move(recycled.placeCounts);
+  result.pages.clear();
+  result.placeCounts.clear();
+  if (tables.firstBlock == nullptr || tables.lastPage == nullptr) return result;
+  Matcher(plan, tables, result).Run({}, /*filtered=*/false);
+  return result;
+}
+
+TermMatch MatchTermOn(const TermPlan& plan, const IndexTables& tables,
+                      std::span<const uint32_t> candidates) {
+  TermMatch result;
+  if (tables.firstBlock == nullptr || tables.lastPage == nullptr) return result;
+  Matcher(plan, tables, result).Run(candidates, /*filtered=*/true);
+  return result;
+}
+
+}  // namespace quillwen
