@@ -2,10 +2,12 @@
 // a copy carries (see citation.h for how a place is written).
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/panel_model/citation.h"
 #include "core/panel_model/left_form_model.h"
 #include "core/panel_model/panel_layout.h"
+#include "core/store/page_number.h"
 
 namespace quillwen {
 
@@ -13,6 +15,14 @@ std::optional<SearchNodeTag> LeftFormModel::ShownPlace() const {
   if (m_nShownEntry < 0) return std::nullopt;
   const PageLocator locator(*m_catalogue.m_pRoot);
   return locator.Locate(static_cast<uint32_t>(m_nShownEntry));
+}
+
+std::optional<int> LeftFormModel::ShownPageNumber() const {
+  PageEntry entry;
+  if (m_nShownEntry < 0 || m_nShownEntry > UINT32_MAX ||
+      !m_index.FileList().ReadEntry(static_cast<uint32_t>(m_nShownEntry), &entry))
+    return std::nullopt;
+  return PageNumberFromEntryName(entry.name).value_or(0);
 }
 
 std::u16string LeftFormModel::WindowCaption() const {
