@@ -73,6 +73,8 @@ void CBookView::Adopt(BrowserControl& browser) {
   browser.Widget()->setContextMenuPolicy(Qt::PreventContextMenu);
   WatchBrowserWidgets(browser);
   browser.SetDocumentShownHandler([this] { OnDocumentShown(); });
+  browser.SetPageNumberSource(
+      [this]() -> std::optional<int> { return m_pageNumber ? m_pageNumber() : std::nullopt; });
 }
 
 void CBookView::WatchBrowserWidgets(BrowserControl& browser) {
@@ -125,6 +127,8 @@ bool CBookView::IsPageShown() const { return CurrentLocation() != QLatin1String(
 void CBookView::SetPopupMenuRunner(PopupMenuRunner runner) { m_runMenu = std::move(runner); }
 
 void CBookView::SetCitationSource(CitationSource source) { m_citation = std::move(source); }
+
+void CBookView::SetPageNumberSource(PageNumberSource source) { m_pageNumber = std::move(source); }
 
 void CBookView::SetPrintDialogRunner(PrintDialogRunner runner) {
   m_runPrintDialog = runner ? std::move(runner) : PrintDialogRunner(RunPrintDialog);

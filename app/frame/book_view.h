@@ -49,6 +49,8 @@ class CBookView : public QWidget {
   // Names where the page shown stands ("出典：…"), or nothing; given how many
   // headings of the page stand above the cited text.
   using CitationSource = std::function<std::optional<QString>(int headingsAbove)>;
+  // The page number of the stored page shown, or nothing when none is.
+  using PageNumberSource = std::function<std::optional<int>()>;
   // Asks where and how to print (the print dialog); false when the user cancels.
   using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
@@ -114,6 +116,9 @@ class CBookView : public QWidget {
   BrowserControl& Browser() { return *m_browser; }
   void SetPopupMenuRunner(PopupMenuRunner runner);
   void SetCitationSource(CitationSource source);
+  // Where the browsers learn which cell of a page they are sent to holds its
+  // text.
+  void SetPageNumberSource(PageNumberSource source);
   void SetPrintDialogRunner(PrintDialogRunner runner);
 
  signals:
@@ -154,6 +159,7 @@ class CBookView : public QWidget {
   quillwen::FindSteps m_find;
   PopupMenuRunner m_runMenu;
   CitationSource m_citation;
+  PageNumberSource m_pageNumber;
   PrintDialogRunner m_runPrintDialog;
   bool m_forwarding = false;
 };

@@ -81,6 +81,10 @@ bool CMainFrame::OnCreateClient() {
         if (panel.isNull()) return std::nullopt;
         return panel->CitationOfShownPage(headingsAbove);
       });
+  m_pBookView->SetPageNumberSource([panel = QPointer<CLeftForm>(leftForm)]() -> std::optional<int> {
+    if (panel.isNull()) return std::nullopt;
+    return panel->ShownPageNumber();
+  });
 
   m_pBookView->OnInitialUpdate();
   m_pLeftForm->OnInitialUpdate();

@@ -187,6 +187,10 @@ std::optional<QString> CLeftForm::CitationOfShownPage(int headingsAbove) const {
   return ToQString(*citation);
 }
 
+std::optional<int> CLeftForm::ShownPageNumber() const {
+  return m_model ? m_model->ShownPageNumber() : std::nullopt;
+}
+
 void CLeftForm::OnEnterKey(const QObject* watched) {
   if (!m_model) return;
   // In the distribution Enter chooses a node or follows the link, as there.

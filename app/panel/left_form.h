@@ -143,6 +143,8 @@ class CLeftForm : public QWidget {
 
   // "出典：…" for the page the page view shows; nothing before a page was shown.
   std::optional<QString> CitationOfShownPage(int headingsAbove = 0) const;
+  // The page number of the page the page view shows; nothing before one was shown.
+  std::optional<int> ShownPageNumber() const;
 
  signals:
   // The page view must show `location`: a local file, optionally with "#anchor".

@@ -67,6 +67,10 @@ class BrowserControl {
   // Called after a new document has been shown (a jump to an anchor of the
   // document shown is not one).
   virtual void SetDocumentShownHandler(std::function<void()> handler) = 0;
+  // Asked, as a new document is shown, for the page number of the stored page
+  // it is (nothing when it is none): its parity says which of the page's cells
+  // holds the text. A view that needs no more than the HTML ignores it.
+  virtual void SetPageNumberSource(std::function<std::optional<int>()> source) { (void)source; }
 
   // Scrolls to the top or the bottom of the document.
   virtual void ScrollToStart() = 0;

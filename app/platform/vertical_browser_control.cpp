@@ -59,10 +59,10 @@ double VerticalPageArea::ContentWidth() const {
   return layout_.width > 0 ? layout_.width + 2 * Padding() : 0;
 }
 
-void VerticalPageArea::ShowPage(const QByteArray& bytes, const QString& currentAnchor) {
-  bytes_ = bytes;
+void VerticalPageArea::ShowPage(const QByteArray& bytes, const QString& currentAnchor,
+                                std::optional<int> pageNumber) {
   currentAnchor_ = currentAnchor;
-  document_ = ReadVerticalDocument(Utf8Of(bytes), std::nullopt, currentAnchor.toStdString());
+  document_ = ReadVerticalDocument(Utf8Of(bytes), pageNumber, currentAnchor.toStdString());
   marks_ = VerticalMarks();
   selectionAnchor_ = selectionEnd_ = 0;
   Relayout();
@@ -74,11 +74,8 @@ void VerticalPageArea::ShowPage(const QByteArray& bytes, const QString& currentA
 
 void VerticalPageArea::ShowAnchor(const QString& anchor) {
   currentAnchor_ = anchor;
-  // The current hit is marked as the page is read.
-  const VerticalDocument marked =
-      ReadVerticalDocument(Utf8Of(bytes_), std::nullopt, anchor.toStdString());
-  for (size_t i = 0; i < document_.units.size() && i < marked.units.size(); ++i)
-    document_.units[i].mark = marked.units[i].mark;
+  // Only the marks change: the units keep their places in the layout.
+  MarkCurrentHit(document_, anchor.toStdString());
   if (const std::optional<size_t> unit = document_.AnchorUnit(anchor.toStdString()))
     ScrollToUnit(*unit);
   viewport()->update();
@@ -326,7 +323,7 @@ void VerticalBrowserControl::Navigate(const QString& location) {
     location_ = kBlankLocation;
     currentFile_.clear();
     source_.clear();
-    area_->ShowPage(QByteArray(), QString());
+    area_->ShowPage(QByteArray(), QString(), std::nullopt);
     if (onDocumentShown_) onDocumentShown_();
     return;
   }
@@ -337,22 +334,24 @@ void VerticalBrowserControl::Navigate(const QString& location) {
     area_->ShowAnchor(parsed.anchor);
     return;
   }
-  Show(ReadPageFile(parsed.path), parsed.path, parsed.anchor);
+  Show(ReadPageFile(parsed.path), parsed.path, parsed.anchor,
+       pageNumberOf_ ? pageNumberOf_() : std::nullopt);
 }
 
 void VerticalBrowserControl::LoadFromResource(const QString& resourceName) {
-  Show(ReadPageFile(resourceName), resourceName, QString());
+  // The program's own documents are no stored pages.
+  Show(ReadPageFile(resourceName), resourceName, QString(), std::nullopt);
   location_ = QUrl(QStringLiteral("qrc") + resourceName).toString();
 }
 
 void VerticalBrowserControl::Show(const QByteArray& bytes, const QString& file,
-                                  const QString& anchor) {
+                                  const QString& anchor, std::optional<int> pageNumber) {
   currentFile_ = file;
   QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
   if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
   source_ = decoder(bytes);
   // The vertical reading takes the page's bytes as UTF-8, as they are stored.
-  area_->ShowPage(source_.toUtf8(), anchor);
+  area_->ShowPage(source_.toUtf8(), anchor, pageNumber);
   if (onDocumentShown_) onDocumentShown_();
 }
 
@@ -410,6 +409,10 @@ bool VerticalBrowserControl::QueryCommandEnabled(BrowserCommandQuery query) cons
 
 void VerticalBrowserControl::SetDocumentShownHandler(std::function<void()> handler) {
   onDocumentShown_ = std::move(handler);
+}
+
+void VerticalBrowserControl::SetPageNumberSource(std::function<std::optional<int>()> source) {
+  pageNumberOf_ = std::move(source);
 }
 
 void VerticalBrowserControl::ScrollToStart() { area_->ScrollToStart(); }

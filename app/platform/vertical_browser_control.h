@@ -24,8 +24,12 @@ class VerticalPageArea : public QAbstractScrollArea {
   explicit VerticalPageArea(QWidget* parent);
 
   // Shows the page in `bytes` (empty: nothing), the hit after anchor
-  // `currentAnchor` current and in view.
-  void ShowPage(const QByteArray& bytes, const QString& currentAnchor);
+  // `currentAnchor` current and in view. Its text cell is the one `pageNumber`
+  // names; without one, the cell with more text.
+  void ShowPage(const QByteArray& bytes, const QString& currentAnchor,
+                std::optional<int> pageNumber = std::nullopt);
+  // Makes the hit after `anchor` current and brings it into view; the page
+  // shown and its layout stay as they are.
   void ShowAnchor(const QString& anchor);
 
   const quillwen::vertical::VerticalDocument& Document() const { return document_; }
@@ -73,7 +77,6 @@ class VerticalPageArea : public QAbstractScrollArea {
   double ContentWidth() const;
   void UpdateScrollBar();
 
-  QByteArray bytes_;
   QString currentAnchor_;
   quillwen::vertical::VerticalDocument document_;
   quillwen::vertical::VerticalLayout layout_;
@@ -103,6 +106,7 @@ class VerticalBrowserControl : public BrowserControl {
                const std::optional<QString>& argument = std::nullopt) override;
   bool QueryCommandEnabled(BrowserCommandQuery query) const override;
   void SetDocumentShownHandler(std::function<void()> handler) override;
+  void SetPageNumberSource(std::function<std::optional<int>()> source) override;
   void ScrollToStart() override;
   void ScrollToEnd() override;
   bool IsAtEnd() const override;
@@ -117,11 +121,13 @@ class VerticalBrowserControl : public BrowserControl {
   VerticalPageArea* Area() const { return area_; }
 
  private:
-  void Show(const QByteArray& bytes, const QString& file, const QString& anchor);
+  void Show(const QByteArray& bytes, const QString& file, const QString& anchor,
+            std::optional<int> pageNumber);
 
   VerticalPageArea* area_;  // owned by the parent widget
   std::unique_ptr<QPrinter> printer_;
   std::function<void()> onDocumentShown_;
+  std::function<std::optional<int>()> pageNumberOf_;
   QString location_ = kBlankLocation;
   QString currentFile_;
   QString source_;

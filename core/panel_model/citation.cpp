@@ -4,6 +4,7 @@
 
 #include "core/encoding/codeconverter.h"
 #include "core/panel_model/decimal_text.h"
+#include "core/store/page_tokens.h"
 
 namespace quillwen {
 
@@ -41,32 +42,34 @@ std::u16string HeadingText(std::string_view inner) {
   std::string text;
   bool space = false;
   int annotationDepth = 0;
-  for (size_t at = 0; at < inner.size();) {
-    if (inner[at] == '<') {
-      const size_t end = inner.find('>', at);
-      const std::string_view tag = inner.substr(at, end == std::string_view::npos ? end : end - at);
-      if (tag.starts_with("<font")) ++annotationDepth;
-      if (tag.starts_with("</font") && annotationDepth > 0) --annotationDepth;
-      at = end == std::string_view::npos ? inner.size() : end + 1;
+  PageTokenizer tokens(inner, PageReading::kStored);
+  PageToken token;
+  while (tokens.Next(token)) {
+    if (token.kind != PageTokenKind::kText) {
+      if (token.bytes.starts_with("<font")) ++annotationDepth;
+      if (token.bytes.starts_with("</font") && annotationDepth > 0) --annotationDepth;
       continue;
     }
-    std::string_view character = inner.substr(at, 1);
-    size_t width = 1;
-    for (const auto& [escape, plain] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
-      if (inner.substr(at).starts_with(escape)) {
-        character = plain;
-        width = std::string_view(escape).size();
+    const std::string_view run = token.bytes;
+    for (size_t at = 0; at < run.size();) {
+      std::string_view character = run.substr(at, 1);
+      size_t width = 1;
+      for (const auto& [escape, plain] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
+        if (run.substr(at).starts_with(escape)) {
+          character = plain;
+          width = std::string_view(escape).size();
+        }
       }
+      at += width;
+      if (annotationDepth > 0) continue;
+      if (character == " " || character == "\n" || character == "\r" || character == "\t") {
+        space = !text.empty();
+        continue;
+      }
+      if (space) text.push_back(' ');
+      space = false;
+      text += character;
     }
-    at += width;
-    if (annotationDepth > 0) continue;
-    if (character == " " || character == "\n" || character == "\r" || character == "\t") {
-      space = !text.empty();
-      continue;
-    }
-    if (space) text.push_back(' ');
-    space = false;
-    text += character;
   }
   return Utf8ToUtf16(text);
 }
@@ -76,16 +79,18 @@ std::u16string HeadingText(std::string_view inner) {
 std::vector<std::u16string> HeadingsOf(std::string_view page) {
   constexpr std::string_view kOpen = "<h4", kClose = "</h4>";
   std::vector<std::u16string> headings;
-  for (size_t open = page.find(kOpen); open != std::string_view::npos;
-       open = page.find(kOpen, open + 1)) {
-    const size_t textStart = page.find('>', open);
-    if (textStart == std::string_view::npos) break;
-    const size_t close = page.find(kClose, textStart);
-    headings.push_back(HeadingText(page.substr(textStart + 1, close == std::string_view::npos
-                                                                  ? std::string_view::npos
-                                                                  : close - textStart - 1)));
+  PageTokenizer tokens(page, PageReading::kStored);
+  PageToken token;
+  size_t searchFrom = 0;  // past the end of the last heading
+  while (tokens.Next(token)) {
+    if (token.begin < searchFrom || token.kind != PageTokenKind::kTag ||
+        !token.bytes.starts_with(kOpen))
+      continue;
+    const size_t close = page.find(kClose, token.end);
+    headings.push_back(HeadingText(page.substr(
+        token.end, close == std::string_view::npos ? std::string_view::npos : close - token.end)));
     if (close == std::string_view::npos) break;
-    open = close;
+    searchFrom = close + 1;
   }
   return headings;
 }

@@ -248,6 +248,10 @@ class LeftFormModel {
   // page within the volume); nothing before a page was shown or when no record
   // covers it.
   std::optional<SearchNodeTag> ShownPlace() const { return m_shownPage.Place(); }
+  // The page number of the page shown, as its page entry names it (0 when the
+  // name has none, as the result page's marks take it): its parity says which
+  // cell holds the text. Nothing before a page was shown.
+  std::optional<int> ShownPageNumber() const { return m_shownPage.PageNumber(); }
   // The same as a citation: "出典：…", with the heading the cited text stands
   // under: with `headingsAbove` headings above it on the page (as the page view
   // counts them), the last of those; with none, the last heading of an earlier

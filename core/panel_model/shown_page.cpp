@@ -5,10 +5,12 @@
 #include "core/panel_model/shown_page.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/panel_model/citation.h"
 #include "core/panel_model/panel_layout.h"
 #include "core/panel_model/similar_list.h"
+#include "core/store/page_number.h"
 
 namespace quillwen {
 
@@ -20,6 +22,15 @@ std::optional<SearchNodeTag> ShownPage::Place() const {
   if (m_reading.ShownEntry() < 0) return std::nullopt;
   const PageLocator locator(*m_catalogue.Root());
   return locator.Locate(static_cast<uint32_t>(m_reading.ShownEntry()));
+}
+
+std::optional<int> ShownPage::PageNumber() const {
+  const int64_t shown = m_reading.ShownEntry();
+  PageEntry entry;
+  if (shown < 0 || shown > UINT32_MAX ||
+      !m_index.FileList().ReadEntry(static_cast<uint32_t>(shown), &entry))
+    return std::nullopt;
+  return PageNumberFromEntryName(entry.name).value_or(0);
 }
 
 std::u16string ShownPage::WindowCaption() const {

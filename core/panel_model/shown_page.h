@@ -23,6 +23,9 @@ class ShownPage {
   // Where the page shown stands (category, book, volume and page within the
   // volume); nothing before a page was shown or when no record covers it.
   std::optional<SearchNodeTag> Place() const;
+  // The page number its page entry names (0 when the name has none, as the
+  // result page's marks take it); nothing before a page was shown.
+  std::optional<int> PageNumber() const;
   // The same as a citation: "出典：…", under the last of `headingsAbove`
   // headings above the cited text on the page, or with none, the last heading
   // of an earlier page of the volume.

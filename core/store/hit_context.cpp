@@ -6,18 +6,15 @@
 
 #include "core/encoding/utf8.h"
 #include "core/store/hit_marker.h"
-#include "core/store/html_text_rules.h"
 #include "core/store/page_renderer.h"
+#include "core/store/page_tokens.h"
 
 namespace quillwen {
 namespace {
 
 constexpr std::string_view kAnchorPrefix = "<a name=\"";
-constexpr std::string_view kAnchorSuffix = "\"></a>";
-constexpr std::string_view kCommentOpen = "<!--";
-constexpr std::string_view kCommentClose = "-->";
-// Tag names longer than this are none of the names looked for.
-constexpr size_t kLongestTagName = 10;
+constexpr std::string_view kAnchorTagEnd = "\">";
+constexpr std::string_view kAnchorClose = "</a>";
 constexpr size_t kNoRow = static_cast<size_t>(-1);
 // The renderer's hits are as long as a term; only a damaged page (markers left
 // open, or nested thousands deep) has longer ones, and showing each in full would
@@ -27,18 +24,11 @@ constexpr size_t kLongestHit = 200;
 bool IsAsciiSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-bool IsAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiAlnum(unsigned char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsWhiteSpace(char32_t codePoint) {
   return codePoint == 0xA0 ||
          (codePoint < 0x80 && IsAsciiSpace(static_cast<unsigned char>(codePoint)));
-}
-
-bool StartsAt(std::string_view text, size_t at, std::string_view literal) {
-  return at <= text.size() && text.substr(at).starts_with(literal);
 }
 
 struct Anchor {
@@ -46,20 +36,28 @@ struct Anchor {
   size_t end = 0;  // the position just after the anchor's "</a>"
 };
 
-// The anchor as AppendAnchor writes it, starting at `at`. A number beyond int is
-// not one the renderer can have placed.
-std::optional<Anchor> AnchorAt(std::string_view text, size_t at) {
-  if (!StartsAt(text, at, kAnchorPrefix)) return std::nullopt;
-  size_t k = at + kAnchorPrefix.size();
+// The anchor as AppendAnchor writes it, <a name="0012"></a>, when `tag` is its
+// start tag; `tokens` then goes on after its "</a>". A number beyond int is not
+// one the renderer can have placed.
+std::optional<Anchor> TakeAnchor(const PageToken& tag, PageTokenizer& tokens) {
+  const std::string_view bytes = tag.bytes;
+  if (tag.kind != PageTokenKind::kTag || !bytes.starts_with(kAnchorPrefix) ||
+      !bytes.ends_with(kAnchorTagEnd) ||
+      bytes.size() <= kAnchorPrefix.size() + kAnchorTagEnd.size())
+    return std::nullopt;
   long long value = 0;
-  const size_t firstDigit = k;
-  while (k < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[k]))) {
-    value = value * 10 + (text[k] - '0');
+  for (const char digit : bytes.substr(
+           kAnchorPrefix.size(), bytes.size() - kAnchorPrefix.size() - kAnchorTagEnd.size())) {
+    if (!IsAsciiDigit(static_cast<unsigned char>(digit))) return std::nullopt;
+    value = value * 10 + (digit - '0');
     if (value > INT_MAX) return std::nullopt;
-    ++k;
   }
-  if (k == firstDigit || !StartsAt(text, k, kAnchorSuffix)) return std::nullopt;
-  return Anchor{static_cast<int>(value), k + kAnchorSuffix.size()};
+  PageTokenizer ahead = tokens;
+  PageToken close;
+  if (!ahead.Next(close) || close.kind != PageTokenKind::kTag || close.bytes != kAnchorClose)
+    return std::nullopt;
+  tokens = ahead;
+  return Anchor{static_cast<int>(value), close.end};
 }
 
 // The visible text of one cell as it grows, with the byte offset of every
@@ -142,96 +140,88 @@ struct HitSpan {
 class CellScanner {
  public:
   CellScanner(std::string_view cell, VisibleBuilder& out, std::vector<HitSpan>* hits)
-      : cell_(cell), out_(out), hits_(hits) {}
+      : tokens_(cell, PageReading::kShown), out_(out), hits_(hits) {}
 
   void Run() {
-    size_t i = 0;
-    while (i < cell_.size()) {
-      const unsigned char c = static_cast<unsigned char>(cell_[i]);
-      if (c == '<') {
-        i = OpensTag(i) ? Tag(i) : PutByte(i);
-      } else if (c == '&') {
-        i = Entity(i);
-      } else if (IsAsciiSpace(c)) {
-        out_.Space();
-        ++i;
-      } else {
-        const Utf8Char ch = DecodeUtf8At(cell_, i);
-        if (ch.valid && IsWhiteSpace(ch.codePoint)) {
-          out_.Space();
-        } else {
-          out_.Put(cell_.substr(i, ch.length));
-        }
-        i += ch.length;
+    PageToken token;
+    while (tokens_.Next(token)) {
+      switch (token.kind) {
+        case PageTokenKind::kText:
+          Text(token.bytes);
+          break;
+        case PageTokenKind::kEntity:
+          out_.PutCodePoint(token.codePoint, token.bytes.data(), token.bytes.size());
+          break;
+        case PageTokenKind::kTag:
+          Tag(token);
+          break;
+        default:  // comments, hidden content and a tag cut off add nothing
+          break;
       }
     }
   }
 
  private:
-  // As on the page: "<" before anything else, as in "a < b", is a character.
-  bool OpensTag(size_t at) const {
-    if (at + 1 >= cell_.size()) return false;
-    const unsigned char next = static_cast<unsigned char>(cell_[at + 1]);
-    return IsAsciiAlpha(next) || next == '/' || next == '!' || next == '?';
-  }
-
-  size_t PutByte(size_t at) {
-    out_.Put(cell_.substr(at, 1));
-    return at + 1;
-  }
-
-  // Handles the tag at `at` and returns where the text goes on.
-  size_t Tag(size_t at) {
-    if (StartsAt(cell_, at, kCommentOpen)) {
-      const size_t close = cell_.find(kCommentClose, at + kCommentOpen.size());
-      return close == std::string_view::npos ? cell_.size() : close + kCommentClose.size();
+  void Text(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      if (IsAsciiSpace(static_cast<unsigned char>(bytes[i]))) {
+        out_.Space();
+        ++i;
+        continue;
+      }
+      const Utf8Char ch = DecodeUtf8At(bytes, i);
+      if (ch.valid && IsWhiteSpace(ch.codePoint)) {
+        out_.Space();
+      } else {
+        out_.Put(bytes.substr(i, ch.length));
+      }
+      i += ch.length;
     }
-    if (const std::optional<Anchor> anchor = AnchorAt(cell_, at)) {
+  }
+
+  void Tag(const PageToken& tag) {
+    if (const std::optional<Anchor> anchor = TakeAnchor(tag, tokens_)) {
       pendingAnchor_ = anchor->number;
       pendingAnchorEnd_ = anchor->end;
-      return anchor->end;
+      return;
     }
-    const size_t close = cell_.find('>', at + 1);
-    if (close == std::string_view::npos) return cell_.size();
-    const size_t after = close + 1;
-    if (cell_.substr(at, after - at) == HitOpen) return OpenMarker(at, after);
-
-    size_t k = at + 1;
-    const bool closing = cell_[k] == '/';
-    if (closing) ++k;
-    const size_t nameStart = k;
-    while (k < close && IsAsciiAlnum(static_cast<unsigned char>(cell_[k]))) ++k;
-    if (k - nameStart > kLongestTagName) return after;
-    std::string name(cell_.substr(nameStart, k - nameStart));
-    std::transform(name.begin(), name.end(), name.begin(), AsciiLower);
-
+    if (tag.bytes == HitOpen) {
+      OpenMarker(tag);
+      return;
+    }
+    const std::string name = TagName(tag.bytes);
     if (name == "b") {
-      if (closing) {
+      if (IsEndTag(tag.bytes)) {
         CloseBold();
       } else {
         openBold_.push_back(kNoRow);
       }
-    } else if (!closing && IsHiddenElement(name)) {
-      return HiddenElementEnd(cell_, after, name);
     } else if (IsBlockElement(name)) {
       out_.Space();
     }
-    return after;
   }
 
-  // The marker opening at `at`: its anchor stands right before it, or for the
-  // marker of a '?' gap right after its opening tag. An anchor after the opening
-  // tag that a marker follows at once is that marker's, not this one's (a later
-  // term's hit at the very start of this one).
-  size_t OpenMarker(size_t at, size_t after) {
+  // The marker `tag`: its anchor stands right before it, or for the marker of a
+  // '?' gap right after its opening tag. An anchor after the opening tag that a
+  // marker follows at once is that marker's, not this one's (a later term's hit
+  // at the very start of this one).
+  void OpenMarker(const PageToken& tag) {
     std::optional<int> anchor;
-    size_t next = after;
-    if (pendingAnchorEnd_ == at) {
+    if (pendingAnchorEnd_ == tag.begin) {
       anchor = pendingAnchor_;
-    } else if (const std::optional<Anchor> inner = AnchorAt(cell_, after);
-               inner && !StartsAt(cell_, inner->end, HitOpen)) {
-      anchor = inner->number;
-      next = inner->end;
+    } else {
+      PageTokenizer ahead = tokens_;
+      PageToken inner;
+      if (ahead.Next(inner)) {
+        if (const std::optional<Anchor> innerAnchor = TakeAnchor(inner, ahead)) {
+          PageTokenizer after = ahead;
+          PageToken next;
+          if (!after.Next(next) || next.kind != PageTokenKind::kTag || next.bytes != HitOpen) {
+            anchor = innerAnchor->number;
+            tokens_ = ahead;
+          }
+        }
+      }
     }
     size_t row = kNoRow;
     if (hits_ != nullptr && anchor) {
@@ -239,7 +229,6 @@ class CellScanner {
       hits_->push_back({*anchor, out_.Chars(), 0, false});
     }
     openBold_.push_back(row);
-    return next;
   }
 
   // Markers and the page's own bold text share the closing tag, so every <b> is
@@ -254,24 +243,7 @@ class CellScanner {
     }
   }
 
-  size_t Entity(size_t at) {
-    const size_t limit = std::min(cell_.size(), at + 1 + kLongestEntity);
-    for (size_t k = at + 1; k < limit; ++k) {
-      const unsigned char c = static_cast<unsigned char>(cell_[k]);
-      if (c == ';') {
-        if (const std::optional<char32_t> codePoint =
-                DecodeEntity(cell_.substr(at + 1, k - at - 1))) {
-          out_.PutCodePoint(*codePoint, cell_.data() + at, k + 1 - at);
-          return k + 1;
-        }
-        break;
-      }
-      if (!IsAsciiAlnum(c) && c != '#') break;
-    }
-    return PutByte(at);
-  }
-
-  std::string_view cell_;
+  PageTokenizer tokens_;
   VisibleBuilder& out_;
   std::vector<HitSpan>* hits_;
   std::vector<size_t> openBold_;  // the hit row of each open <b>, kNoRow if none

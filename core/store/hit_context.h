@@ -6,7 +6,8 @@
 // invalid UTF-8, unclosed tags and markers, stray anchors are all tolerated, and
 // the work stays linear in the page's size.
 //
-// The text rule, shared by both functions:
+// The text rule, shared by both functions, over the page's tokens as a reader
+// sees them (page_tokens.h, PageReading::kShown):
 // - tags are dropped; a '<' not followed by a letter, '/', '!' or '?' is text; a tag
 //   with no closing '>' runs to the end of the text and is dropped; comments run to
 //   "-->"; the contents of <script>, <style> and <title> are not shown;

@@ -1,14 +1,11 @@
 #include "core/store/page_parser.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <iterator>
+
+#include "core/store/page_tokens.h"
 
 namespace quillwen {
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // Sections of a page as the parser walks it:
 //   0 before the title, 1 in the title, 2 after it, 3 in the first cell,
@@ -28,109 +25,76 @@ std::string* TextOf(ParsedPage& nodes, int section) {
   }
 }
 
-char AsciiLower(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
-
-// Where the tag `name` (lower case, "<title" say) opens at or after `from`, in
-// any letter case and followed by '>' or white space; npos when it does not.
-size_t FindTag(std::string_view page, std::string_view name, size_t from) {
-  for (size_t at = page.find('<', from); at != std::string_view::npos;
-       at = page.find('<', at + 1)) {
-    if (page.size() - at <= name.size()) return std::string_view::npos;
-    if (!std::equal(name.begin(), name.end(), page.begin() + static_cast<std::ptrdiff_t>(at),
-                    [](char n, char p) { return n == AsciiLower(p); }))
-      continue;
-    const char after = page[at + name.size()];
-    if (after == '>' || after == ' ' || after == '\t' || after == '\n' || after == '\r') return at;
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
 bool LooksLikeStoredPage(std::string_view page) {
-  size_t at = FindTag(page, "<title", 0);
-  if (at == std::string_view::npos) return false;
-  at = FindTag(page, "</title", at);
-  if (at == std::string_view::npos) return false;
-  for (int cell = 0; cell < 2; ++cell) {
-    at = FindTag(page, "<td", at);
-    if (at == std::string_view::npos) return false;
-    ++at;
+  // A title, then its end, then two cells, in that order.
+  constexpr std::string_view kInOrder[] = {"<title", "</title", "<td", "<td"};
+  size_t found = 0;
+  PageTokenizer tokens(page, PageReading::kStored);
+  PageToken token;
+  while (found < std::size(kInOrder) && tokens.Next(token)) {
+    if (token.kind != PageTokenKind::kText && TagOpensWith(token.bytes, kInOrder[found])) ++found;
   }
-  return true;
+  return found == std::size(kInOrder);
 }
 
 ParsedPage ParsePage(std::string_view page) {
   ParsedPage nodes;
   int section = kBeforeTitle;
-  bool inTag = false;
-  std::string tag;
-  for (const char byte : page) {
-    if (!inTag) {
-      if (byte == '<') {
-        tag.assign(1, '<');
-        inTag = true;
-      } else if (std::string* text = TextOf(nodes, section)) {
-        text->push_back(byte);
-      }
+  PageTokenizer tokens(page, PageReading::kStored);
+  PageToken token;
+  while (tokens.Next(token)) {
+    std::string* text = TextOf(nodes, section);
+    if (token.kind == PageTokenKind::kText) {
+      if (text != nullptr) text->append(token.bytes);
       continue;
     }
-    tag.push_back(byte);
-    if (byte != '>') continue;
-    if (StartsWith(tag, "<title") && section == kBeforeTitle) {
+    if (token.kind != PageTokenKind::kTag) continue;  // a tag still open at the end is dropped
+    const std::string_view tag = token.bytes;
+    if (tag.starts_with("<title") && section == kBeforeTitle) {
       section = kTitle;
-    } else if (StartsWith(tag, "<TD")) {
+    } else if (tag.starts_with("<TD")) {
       if (section == kAfterTitle)
         section = kCell1;
       else if (section == kBetween)
         section = kCell2;
-    } else if (StartsWith(tag, "</title>")) {
+    } else if (tag.starts_with("</title>")) {
       section = kAfterTitle;
-    } else if (StartsWith(tag, "</TD>")) {
+    } else if (tag.starts_with("</TD>")) {
       if (section == kCell1)
         section = kBetween;
       else if (section == kCell2)
         section = kAfterCells;
-    } else if (std::string* text = TextOf(nodes, section)) {
+    } else if (text != nullptr) {
       text->append(tag);
     }
-    tag.clear();
-    inTag = false;
   }
-  return nodes;  // a tag still open at the end is dropped
+  return nodes;
 }
 
 std::vector<FilterItem> SplitAnnotations(std::string_view cell) {
   std::vector<FilterItem> items(1);
   items.back().text.reserve(cell.size());
-  bool inTag = false;
-  std::string tag;
-  for (const char byte : cell) {
-    if (!inTag) {
-      if (byte == '<') {
-        tag.assign(1, '<');
-        inTag = true;
-      } else {
-        items.back().text.push_back(byte);
-      }
+  PageTokenizer tokens(cell, PageReading::kStored);
+  PageToken token;
+  while (tokens.Next(token)) {
+    if (token.kind == PageTokenKind::kText) {
+      items.back().text.append(token.bytes);
       continue;
     }
-    tag.push_back(byte);
-    if (byte != '>') continue;
-    if (StartsWith(tag, AnnotationOpen)) {
+    if (token.kind != PageTokenKind::kTag) continue;  // a tag still open at the end is dropped
+    const std::string_view tag = token.bytes;
+    if (tag.starts_with(AnnotationOpen)) {
       items.push_back({{}, FilterItemKind::kAnnotation});
     } else if (items.back().kind == FilterItemKind::kAnnotation &&
-               StartsWith(tag, AnnotationClose)) {
+               tag.starts_with(AnnotationClose)) {
       items.push_back({{}, FilterItemKind::kMainText});
     } else {
       items.back().text.append(tag);
     }
-    tag.clear();
-    inTag = false;
   }
-  return items;  // a tag still open at the end is dropped
+  return items;
 }
 
 }  // namespace quillwen

@@ -1,9 +1,10 @@
 #pragma once
 
 // Taking a stored page apart for rendering: its title and two table cells, and a
-// cell into main text and annotations. Both are byte-level state machines that
-// recognise only a few tags, byte for byte and case-sensitive; they never fail,
-// whatever the bytes (invalid UTF-8 included) are.
+// cell into main text and annotations, reading the page's tokens as the renderer
+// does (page_tokens.h, PageReading::kStored). They recognise only a few tags,
+// byte for byte and case-sensitive, and never fail, whatever the bytes (invalid
+// UTF-8 included) are.
 
 #include <array>
 #include <string>

@@ -6,9 +6,21 @@
 #include "core/store/hit_context.h"
 #include "core/store/hit_marker.h"
 #include "core/store/page_parser.h"
+#include "core/store/page_tokens.h"
 
 namespace quillwen {
 namespace {
+
+// Whether markup (a tag, a comment, hidden content) stands in `gap`, bytes
+// between two visible characters: all else there is white space.
+bool HoldsMarkup(std::string_view gap) {
+  PageTokenizer tokens(gap, PageReading::kShown);
+  PageToken token;
+  while (tokens.Next(token)) {
+    if (token.kind != PageTokenKind::kText && token.kind != PageTokenKind::kEntity) return true;
+  }
+  return false;
+}
 
 // Marks the characters of `item` numbered [from, to) among its visible ones.
 // A mark runs on over white space and entities and stops at a tag.
@@ -21,8 +33,7 @@ std::string MarkItem(std::string_view item, const std::vector<SourceSpan>& chars
   while (k < to) {
     size_t last = k;
     while (last + 1 < to &&
-           item.substr(chars[last].end, chars[last + 1].begin - chars[last].end).find('<') ==
-               std::string_view::npos)
+           !HoldsMarkup(item.substr(chars[last].end, chars[last + 1].begin - chars[last].end)))
       ++last;
     out.append(item.substr(copied, chars[k].begin - copied));
     // Every piece carries the anchor, so that a view marking the hit it was

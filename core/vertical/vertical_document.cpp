@@ -4,15 +4,11 @@
 
 #include "core/encoding/utf8.h"
 #include "core/store/hit_marker.h"
-#include "core/store/html_text_rules.h"
 #include "core/store/page_parser.h"
+#include "core/store/page_tokens.h"
 
 namespace quillwen::vertical {
 namespace {
-
-constexpr std::string_view kCommentOpen = "<!--";
-constexpr std::string_view kCommentClose = "-->";
-constexpr size_t kLongestTagName = 10;
 
 bool IsAsciiSpace(char32_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -20,63 +16,41 @@ bool IsAsciiSpace(char32_t c) {
 // An ideographic space is a character of the text (an indent, a gap in a line),
 // kept as it stands.
 bool IsWhiteSpace(char32_t c) { return IsAsciiSpace(c) || c == 0xA0; }
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiAlnum(char c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The value of attribute `name` in `tag` ("<a name="0001">"), quoted or not.
-std::optional<std::string> AttributeValue(std::string_view tag, std::string_view name) {
-  size_t at = 0;
-  while ((at = tag.find(name, at)) != std::string_view::npos) {
-    const bool startsWord = at > 0 && (IsAsciiSpace(static_cast<unsigned char>(tag[at - 1])));
-    size_t k = at + name.size();
-    at = k;
-    if (!startsWord || k >= tag.size() || tag[k] != '=') continue;
-    ++k;
-    if (k < tag.size() && (tag[k] == '"' || tag[k] == '\'')) {
-      const size_t close = tag.find(tag[k], k + 1);
-      if (close == std::string_view::npos) return std::nullopt;
-      return std::string(tag.substr(k + 1, close - k - 1));
-    }
-    size_t end = k;
-    while (end < tag.size() && tag[end] != '>' &&
-           !IsAsciiSpace(static_cast<unsigned char>(tag[end])))
-      ++end;
-    return std::string(tag.substr(k, end - k));
-  }
-  return std::nullopt;
-}
-
-// One pass over the text cell.
+// One pass over the text cell. Hits are marked as hits; which of them is
+// current is set afterwards (MarkCurrentHit), from the anchors noted here.
 class CellReader {
  public:
-  CellReader(std::string_view cell, std::string_view currentAnchor, VerticalDocument& out)
-      : cell_(cell), currentAnchor_(currentAnchor), out_(out) {}
+  CellReader(std::string_view cell, VerticalDocument& out)
+      : tokens_(cell, PageReading::kShown), out_(out) {}
 
   void Run() {
-    size_t i = 0;
-    while (i < cell_.size()) {
-      const char c = cell_[i];
-      if (c == '<' && OpensTag(i)) {
-        i = Tag(i);
-      } else if (c == '&') {
-        i = Entity(i);
-      } else {
-        const Utf8Char ch = DecodeUtf8At(cell_, i);
-        Put(ch.valid ? ch.codePoint : char32_t{0xFFFD});
-        i += ch.length;
+    PageToken token;
+    while (tokens_.Next(token)) {
+      switch (token.kind) {
+        case PageTokenKind::kText:
+          for (size_t i = 0; i < token.bytes.size();) {
+            const Utf8Char ch = DecodeUtf8At(token.bytes, i);
+            Put(ch.valid ? ch.codePoint : char32_t{0xFFFD});
+            i += ch.length;
+          }
+          break;
+        case PageTokenKind::kEntity:
+          Put(token.codePoint);
+          break;
+        case PageTokenKind::kTag:
+          Tag(token.bytes);
+          break;
+        default:  // comments, hidden content and a tag cut off show nothing
+          break;
       }
     }
     EndBlock();
+    // A marker left open runs to the end of the cell.
+    while (!open_.empty()) CloseBold();
   }
 
  private:
-  bool OpensTag(size_t at) const {
-    if (at + 1 >= cell_.size()) return false;
-    const char next = cell_[at + 1];
-    return IsAsciiAlpha(next) || next == '/' || next == '!' || next == '?';
-  }
-
   void Put(char32_t c) {
     if (IsWhiteSpace(c)) {
       // Written when the next character comes, so that no block ends with one.
@@ -94,9 +68,7 @@ class CellReader {
     TextUnit unit;
     unit.text = std::move(text);
     unit.role = inAnnotation_ ? TextRole::kAnnotation : TextRole::kMain;
-    unit.mark = hitDepth_ == 0      ? HitMark::kNone
-                : currentDepth_ > 0 ? HitMark::kCurrentHit
-                                    : HitMark::kHit;
+    unit.mark = hitDepth_ == 0 ? HitMark::kNone : HitMark::kHit;
     unit.bold = boldDepth_ > 0 || heading_;
     out_.units.push_back(std::move(unit));
   }
@@ -111,112 +83,78 @@ class CellReader {
     blockBegin_ = end;
   }
 
-  size_t Tag(size_t at) {
-    if (cell_.substr(at).starts_with(kCommentOpen)) {
-      const size_t close = cell_.find(kCommentClose, at + kCommentOpen.size());
-      return close == std::string_view::npos ? cell_.size() : close + kCommentClose.size();
-    }
-    const size_t close = cell_.find('>', at + 1);
-    if (close == std::string_view::npos) return cell_.size();
-    const size_t after = close + 1;
-    const std::string_view tag = cell_.substr(at, after - at);
+  void Tag(std::string_view tag) {
     if (tag.starts_with(AnnotationOpen)) {
       inAnnotation_ = true;
-      return after;
+      return;
     }
     if (tag.starts_with(AnnotationClose) && inAnnotation_) {
       inAnnotation_ = false;
-      return after;
+      return;
     }
     if (tag == HitOpen) {
       OpenBold(true);
-      return after;
+      return;
     }
-    size_t k = at + 1;
-    const bool closing = cell_[k] == '/';
-    if (closing) ++k;
-    const size_t nameStart = k;
-    while (k < close && IsAsciiAlnum(cell_[k])) ++k;
-    if (k - nameStart > kLongestTagName) return after;
-    std::string name(cell_.substr(nameStart, k - nameStart));
-    std::transform(name.begin(), name.end(), name.begin(), AsciiLower);
-
+    const bool closing = IsEndTag(tag);
+    const std::string name = TagName(tag);
     if (name == "a" && !closing) {
-      if (std::optional<std::string> anchor = AttributeValue(tag, "name")) {
-        if (!currentAnchor_.empty() && *anchor == currentAnchor_) currentNext_ = true;
+      if (std::optional<std::string> anchor = TagAttribute(tag, "name"))
         out_.anchors.push_back({std::move(*anchor), out_.units.size() + (spacePending_ ? 1 : 0)});
-      }
     } else if (name == "b" || name == "strong") {
       if (closing) {
         CloseBold();
       } else {
         OpenBold(false);
       }
-    } else if (!closing && IsHiddenElement(name)) {
-      return HiddenElementEnd(cell_, after, name);
     } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
       EndBlock();
       heading_ = !closing;
     } else if (IsBlockElement(name)) {
       EndBlock();
     }
-    return after;
   }
 
   // Markers and the page's own bold text share the closing tag, so every <b> is
-  // tracked and each "</b>" closes the innermost one still open.
+  // tracked and each "</b>" closes the innermost one still open. The anchors
+  // since the last <b> opened are the ones that name a marker.
   void OpenBold(bool marker) {
-    const bool current = marker && currentNext_;
-    currentNext_ = false;
-    open_.push_back({marker, current});
-    if (marker) ++hitDepth_;
-    if (current) ++currentDepth_;
-    if (!marker) ++boldDepth_;
+    size_t hit = kNotAHit;
+    if (marker) {
+      hit = out_.hits.size();
+      out_.hits.push_back(
+          {out_.units.size(), out_.units.size(), anchorsNamingNext_, out_.anchors.size()});
+      ++hitDepth_;
+    } else {
+      ++boldDepth_;
+    }
+    anchorsNamingNext_ = out_.anchors.size();
+    open_.push_back(hit);
   }
   void CloseBold() {
     if (open_.empty()) return;
-    const OpenBoldTag tag = open_.back();
+    const size_t hit = open_.back();
     open_.pop_back();
-    if (tag.marker) --hitDepth_;
-    if (tag.current) --currentDepth_;
-    if (!tag.marker) --boldDepth_;
-  }
-
-  size_t Entity(size_t at) {
-    const size_t limit = std::min(cell_.size(), at + 1 + kLongestEntity);
-    for (size_t k = at + 1; k < limit; ++k) {
-      const char c = cell_[k];
-      if (c == ';') {
-        if (const std::optional<char32_t> codePoint =
-                DecodeEntity(cell_.substr(at + 1, k - at - 1))) {
-          Put(*codePoint);
-          return k + 1;
-        }
-        break;
-      }
-      if (!IsAsciiAlnum(c) && c != '#') break;
+    if (hit == kNotAHit) {
+      --boldDepth_;
+    } else {
+      out_.hits[hit].end = out_.units.size();
+      --hitDepth_;
     }
-    Put(U'&');
-    return at + 1;
   }
 
-  struct OpenBoldTag {
-    bool marker;
-    bool current;
-  };
+  static constexpr size_t kNotAHit = static_cast<size_t>(-1);
 
-  std::string_view cell_;
-  std::string_view currentAnchor_;
+  PageTokenizer tokens_;
   VerticalDocument& out_;
-  std::vector<OpenBoldTag> open_;
+  std::vector<size_t> open_;  // the hit of each open <b>, kNotAHit for the page's own
   size_t blockBegin_ = 0;
+  size_t anchorsNamingNext_ = 0;
   int hitDepth_ = 0;
-  int currentDepth_ = 0;
   int boldDepth_ = 0;
   bool inAnnotation_ = false;
   bool heading_ = false;
   bool spacePending_ = false;
-  bool currentNext_ = false;  // the next marker is the current hit
 };
 
 // One or two digits in a row share a cell, standing upright; a longer number
@@ -264,7 +202,27 @@ void GroupDigits(VerticalDocument& document) {
     block.end = newIndex[block.end];
   }
   for (TextAnchor& anchor : document.anchors) anchor.unit = newIndex[anchor.unit];
+  // A pair of digits takes its style from its first digit, so it belongs to the
+  // hit that digit stands in.
+  const auto firstUnitFrom = [&](size_t i) {
+    const bool insidePair = i > 0 && i < document.units.size() && newIndex[i - 1] == newIndex[i];
+    return insidePair ? newIndex[i] + 1 : newIndex[i];
+  };
+  for (TextHit& hit : document.hits) {
+    const size_t begin = firstUnitFrom(hit.begin);
+    hit.end = hit.end > hit.begin ? std::max(begin, newIndex[hit.end - 1] + 1) : begin;
+    hit.begin = begin;
+  }
   document.units = std::move(grouped);
+}
+
+bool IsCurrent(const VerticalDocument& document, const TextHit& hit,
+               std::string_view currentAnchor) {
+  if (currentAnchor.empty()) return false;
+  for (size_t k = hit.firstAnchor; k < hit.endAnchor && k < document.anchors.size(); ++k) {
+    if (document.anchors[k].name == currentAnchor) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -273,13 +231,15 @@ VerticalDocument ReadVerticalDocument(std::string_view document, std::optional<i
                                       std::string_view currentAnchor) {
   const ParsedPage nodes = ParsePage(document);
   VerticalDocument cells[2];
-  for (int c = 0; c < 2; ++c)
-    CellReader(nodes[static_cast<size_t>(c) + 1].text, currentAnchor, cells[c]).Run();
+  for (int c = 0; c < 2; ++c) CellReader(nodes[static_cast<size_t>(c) + 1].text, cells[c]).Run();
   const int text = pageNumber ? (*pageNumber % 2 == 0 ? 0 : 1)
                               : (cells[1].units.size() > cells[0].units.size() ? 1 : 0);
   VerticalDocument out = std::move(cells[text]);
   // An anchor after the last unit stands before nothing: it points at the end.
   for (TextAnchor& anchor : out.anchors) anchor.unit = std::min(anchor.unit, out.units.size());
+  // Before the digits are grouped: a digit of the current hit and one of
+  // another stand apart.
+  MarkCurrentHit(out, currentAnchor);
   GroupDigits(out);
   const VerticalDocument& margin = cells[1 - text];
   for (const TextBlock& block : margin.blocks)
@@ -287,6 +247,33 @@ VerticalDocument ReadVerticalDocument(std::string_view document, std::optional<i
   // The margin keeps its side of the horizontal page: the outer edge.
   out.marginOnLeft = text == 1;
   return out;
+}
+
+void MarkCurrentHit(VerticalDocument& document, std::string_view currentAnchor) {
+  // How many hits, and how many current ones, each unit stands in: hits nest
+  // when one term's marker lies inside another's.
+  const size_t units = document.units.size();
+  std::vector<int> hitsFrom(units + 1);
+  std::vector<int> currentFrom(units + 1);
+  for (const TextHit& hit : document.hits) {
+    const size_t begin = std::min(hit.begin, units);
+    const size_t end = std::clamp(hit.end, begin, units);
+    ++hitsFrom[begin];
+    --hitsFrom[end];
+    if (IsCurrent(document, hit, currentAnchor)) {
+      ++currentFrom[begin];
+      --currentFrom[end];
+    }
+  }
+  int hits = 0;
+  int current = 0;
+  for (size_t i = 0; i < units; ++i) {
+    hits += hitsFrom[i];
+    current += currentFrom[i];
+    document.units[i].mark = hits == 0     ? HitMark::kNone
+                             : current > 0 ? HitMark::kCurrentHit
+                                           : HitMark::kHit;
+  }
 }
 
 std::u32string VerticalDocument::Text(size_t from, size_t to) const {

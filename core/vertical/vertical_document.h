@@ -52,10 +52,21 @@ struct TextAnchor {
   bool operator==(const TextAnchor&) const = default;
 };
 
+// A hit's marker: units [begin, end), and anchors [firstAnchor, endAnchor), the
+// ones after the <b> before it, any of which makes it the current hit.
+struct TextHit {
+  size_t begin = 0;
+  size_t end = 0;
+  size_t firstAnchor = 0;
+  size_t endAnchor = 0;
+  bool operator==(const TextHit&) const = default;
+};
+
 struct VerticalDocument {
   std::vector<TextUnit> units;
   std::vector<TextBlock> blocks;  // in order, none empty
   std::vector<TextAnchor> anchors;
+  std::vector<TextHit> hits;  // in the order their markers open
   std::vector<std::u32string> marginLines;
   // The margin stands at the page's outer edge, as in the horizontal page: on
   // the right of an even page, on the left of an odd one.
@@ -78,5 +89,10 @@ struct VerticalDocument {
 VerticalDocument ReadVerticalDocument(std::string_view document,
                                       std::optional<int> pageNumber = std::nullopt,
                                       std::string_view currentAnchor = {});
+
+// Makes the hit after anchor `currentAnchor` current instead of the one that
+// was (none for an empty name), on the document as read: the page is not read
+// again, and its units and their places stay as they are.
+void MarkCurrentHit(VerticalDocument& document, std::string_view currentAnchor);
 
 }  // namespace quillwen::vertical

@@ -99,6 +99,35 @@ class VerticalReadingTest : public QObject {
     QVERIFY(!CBookView().IsVertical());
   }
 
+  // The page view passes on which page it is sent to, to a vertical page made
+  // before the source was set as well as to one made after.
+  void theVerticalPageLearnsThePageNumberFromTheView() {
+    const QString page = Write("odd.html",
+                               "<html><head><title>t</title></head><body><table><tr>"
+                               "<TD>論語<br>學而第一<br>三</TD><TD><p>學而</p></TD>"
+                               "</tr></table></body></html>");
+    for (const bool sourceFirst : {true, false}) {
+      CBookView view;
+      view.resize(500, 300);
+      view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      int asked = 0;
+      const auto source = [&asked]() -> std::optional<int> {
+        ++asked;
+        return 3;
+      };
+      if (sourceFirst) view.SetPageNumberSource(source);
+      view.Navigate(page);
+      view.SetVertical(true);
+      if (!sourceFirst) {
+        view.SetPageNumberSource(source);
+        view.Navigate(page);
+      }
+      QVERIFY(asked > 0);
+      QVERIFY(Area(view)->Document().Text(0, 10) == U"學而");
+    }
+  }
+
   void theReadersKeysWorkOnTheVerticalPage() {
     CBookView view;
     view.resize(400, 240);

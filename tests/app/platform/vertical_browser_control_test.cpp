@@ -101,11 +101,20 @@ class VerticalBrowserControlTest : public QObject {
     QCOMPARE(document.units[1].mark, HitMark::kHit);
     QCOMPARE(document.units[3].mark, HitMark::kCurrentHit);
     QCOMPARE(document.units[4].role, TextRole::kAnnotation);
-    // A jump within the page keeps it and moves the current hit.
+    // A jump within the page keeps it and moves the current hit: the units
+    // keep their text and their places.
+    std::vector<LayoutRect> cells;
+    for (size_t unit = 0; unit < document.units.size(); ++unit)
+      cells.push_back(Area()->Layout().UnitCell(unit));
+    const std::vector<TextHit> hits = document.hits;
     browser_->Navigate(page + QStringLiteral("#0000"));
     QCOMPARE(shown, 1);
     QCOMPARE(Area()->Document().units[1].mark, HitMark::kCurrentHit);
     QCOMPARE(Area()->Document().units[3].mark, HitMark::kHit);
+    QCOMPARE(Area()->Document().units[3].text, std::u32string(U"之"));
+    QVERIFY(Area()->Document().hits == hits);
+    for (size_t unit = 0; unit < cells.size(); ++unit)
+      QVERIFY(Area()->Layout().UnitCell(unit) == cells[unit]);
     // A short page is all in view: at its end from the start.
     QVERIFY(browser_->IsAtEnd());
     // The page stands at the right of the view, where reading begins.
@@ -115,6 +124,33 @@ class VerticalBrowserControlTest : public QObject {
     browser_->Navigate(QStringLiteral("about:blank"));
     QCOMPARE(browser_->CurrentLocation(), QStringLiteral("about:blank"));
     QVERIFY(Area()->Document().units.empty());
+  }
+
+  void theTextCellIsTheOneThePageNumberNames() {
+    // The margin's lines are longer than the text: only the page number tells
+    // which cell is which.
+    const QString page = WritePage(
+        QStringLiteral("odd.html"),
+        ResultPage(QStringLiteral("論語<br>學而第一<br>三"), QStringLiteral("<p>學而</p>")));
+    std::optional<int> number = 3;
+    browser_->SetPageNumberSource([&number] { return number; });
+    browser_->Navigate(page);
+    QVERIFY(Area()->Document().Text(0, 10) == U"學而");
+    QVERIFY(Area()->Document().marginLines ==
+            (std::vector<std::u32string>{U"論語", U"學而第一", U"三"}));
+    QVERIFY(Area()->Document().marginOnLeft);
+    number = 2;
+    browser_->Navigate(page);
+    QVERIFY(Area()->Document().Text(0, 10) == U"論語\n學而第一\n三");
+    QVERIFY(!Area()->Document().marginOnLeft);
+    // A document that is no stored page is taken as it looks: the cell with
+    // more text.
+    number.reset();
+    browser_->Navigate(page);
+    QVERIFY(Area()->Document().Text(0, 10) == U"論語\n學而第一\n三");
+    browser_->SetPageNumberSource(nullptr);
+    browser_->Navigate(page);
+    QVERIFY(Area()->Document().Text(0, 10) == U"論語\n學而第一\n三");
   }
 
   void aLongPageScrollsRightToLeftByKeysAndToItsHit() {

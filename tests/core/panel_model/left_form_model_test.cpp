@@ -531,6 +531,19 @@ TEST_F(LeftFormModelTest, TheCaptionNamesThePageShown) {
   EXPECT_EQ(model->WindowCaption(), u"Quillwen--Lorevault(Tesselbook) - 経部・孟子・巻一・5頁");
 }
 
+// The page number its entry carries: which cell of the page holds the text.
+TEST_F(LeftFormModelTest, NamesThePageNumberOfThePageShown) {
+  auto model = Make();
+  EXPECT_EQ(model->ShownPageNumber(), std::nullopt);
+  ASSERT_TRUE(model->SelectTreeItem(4).pageToShow);
+  EXPECT_EQ(model->ShownPageNumber(), 1);
+  model->StepPage(+1);
+  EXPECT_EQ(model->ShownPageNumber(), 2);
+  ASSERT_EQ(Outcome(model->Search(Keywords(u"梁"))), SearchOutcome::kRan);
+  ASSERT_TRUE(model->ShowResultRow(5).pageToShow);
+  EXPECT_EQ(model->ShownPageNumber(), 5);
+}
+
 TEST_F(LeftFormModelTest, PagesAndVolumesStepByTheRecordScan) {
   auto model = Make();
   ASSERT_TRUE(model->SelectTreeItem(3).pageToShow);

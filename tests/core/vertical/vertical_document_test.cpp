@@ -70,6 +70,76 @@ TEST(VerticalDocumentTest, HitsAnchorsAndTheCurrentHit) {
   EXPECT_EQ(page.AnchorUnit("0002"), std::nullopt);
 }
 
+// The marks of a document's units in one line: '.' none, 'h' a hit, 'C' the
+// current hit.
+std::string Marks(const VerticalDocument& document) {
+  std::string marks;
+  for (const TextUnit& unit : document.units)
+    marks += unit.mark == HitMark::kNone ? '.' : unit.mark == HitMark::kHit ? 'h' : 'C';
+  return marks;
+}
+
+std::string Marker(std::string_view anchor, std::string_view inner) {
+  return "<a name=\"" + std::string(anchor) + "\"></a>" + std::string(HitOpen) +
+         std::string(inner) + "</b>";
+}
+
+// Moving the current hit on a document as read gives the marks a new reading
+// with that anchor gives, and changes nothing else.
+TEST(VerticalDocumentTest, MovingTheCurrentHitMarksWhatReadingAgainWould) {
+  const struct {
+    const char* label;
+    std::string cell;
+    const char* anchor;
+    const char* marks;
+  } cases[] = {
+      {"second of two", "甲" + Marker("0000", "之") + "乙" + Marker("0001", "之"), "0001", ".h.C"},
+      {"first of two", "甲" + Marker("0000", "之") + "乙" + Marker("0001", "之"), "0000", ".C.h"},
+      {"none", "甲" + Marker("0000", "之") + "乙" + Marker("0001", "之"), "", ".h.h"},
+      {"an anchor on no page", "甲" + Marker("0000", "之"), "0007", ".h"},
+      // A stretch marked piece by piece carries the same anchor on every piece.
+      {"every piece of a stretch", Marker("0000", "甲乙") + "<br>" + Marker("0000", "丙") + "丁",
+       "0000", "CCC."},
+      // The page's own bold text takes the anchor before it: the marker after
+      // it is not the one the anchor names.
+      {"own bold in between", "<a name=\"0001\"></a><b>甲</b>" + std::string(HitOpen) + "乙</b>",
+       "0001", ".h"},
+      {"two anchors before one marker", "<a name=\"0001\"></a>" + Marker("0002", "甲") + "乙",
+       "0001", "C."},
+      // One term's hit inside another's: the inner one alone, or all of it.
+      {"inner of nested", Marker("0000", "甲" + Marker("0001", "乙") + "丙"), "0001", "hCh"},
+      {"outer of nested", Marker("0000", "甲" + Marker("0001", "乙") + "丙"), "0000", "CCC"},
+      {"marker left open", "甲<a name=\"0003\"></a>" + std::string(HitOpen) + "乙丙", "0003",
+       ".CC"},
+  };
+  for (const auto& c : cases) {
+    const std::string page = Page("<p>" + c.cell + "</p>", "m");
+    const VerticalDocument reread = ReadVerticalDocument(page, 0, c.anchor);
+    EXPECT_EQ(Marks(reread), c.marks) << c.label;
+    for (const char* before : {"", "0000", "0001"}) {
+      VerticalDocument moved = ReadVerticalDocument(page, 0, before);
+      MarkCurrentHit(moved, c.anchor);
+      EXPECT_EQ(moved.units, reread.units) << c.label << " from " << before;
+      EXPECT_EQ(moved.blocks, reread.blocks) << c.label;
+      EXPECT_EQ(moved.anchors, reread.anchors) << c.label;
+      EXPECT_EQ(moved.hits, reread.hits) << c.label;
+    }
+  }
+}
+
+// Two digits share a cell only when they look alike; once grouped, the pair
+// belongs to the hit its first digit stands in.
+TEST(VerticalDocumentTest, ADigitPairFollowsItsFirstDigit) {
+  const std::string page = Page("<p>" + Marker("0000", "1") + Marker("0001", "2") + "</p>", "m");
+  EXPECT_EQ(Units(ReadVerticalDocument(page, 0, "0001")), U"1|2|");
+  VerticalDocument grouped = ReadVerticalDocument(page, 0);
+  ASSERT_EQ(Units(grouped), U"12|");
+  MarkCurrentHit(grouped, "0001");
+  EXPECT_EQ(Marks(grouped), "h");
+  MarkCurrentHit(grouped, "0000");
+  EXPECT_EQ(Marks(grouped), "C");
+}
+
 TEST(VerticalDocumentTest, DigitsAndForms) {
   const VerticalDocument page =
       ReadVerticalDocument(Page("<p>卷12，第3頁1234 ab「甲」</p>", "m"), 0);
