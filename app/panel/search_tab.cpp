@@ -37,8 +37,8 @@
 
 namespace {
 
-inline constexpr char kPreviousPageStrip[] = ":/page_previous.png";  // bitmap 184
-inline constexpr char kNextPageStrip[] = ":/page_next.png";          // bitmap 185
+inline constexpr char kPreviousPageStrip[] = ":/page_previous.png";
+inline constexpr char kNextPageStrip[] = ":/page_next.png";
 
 }  // namespace
 

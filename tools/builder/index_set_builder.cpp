@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/encoding/utf8.h"
 #include "core/search/character_id.h"
 #include "core/store/volume_store_format.h"
 #include "tools/builder/build_limits.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace {
