@@ -1,4 +1,4 @@
-// Parallel passages over the sample: the filtered search beside aligning every
+// Similar passages over the sample: the filtered search beside aligning every
 // page whole, in the same run, for a passage of 40 characters and one of 300
 // taken from 全唐詩 (the 300 runs over several pages, which hold fewer), and
 // the 40 with every

@@ -72,7 +72,8 @@ bool CBookApp::InitInstance(const QStringList& arguments) {
     m_nExitCode = 1;
     return false;
   }
-  // After the designed messages about the missing files: what to do about them.
+  // The messages about the missing files say only what is missing: what to do
+  // about it follows them.
   if (!location.found) ShowWarningMessage(MissingCollectionMessage(location));
   // The size and place of the last run; a window that was maximised then, or
   // the first run, opens maximised.

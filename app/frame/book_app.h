@@ -12,8 +12,9 @@
 #include "app/platform/quit_signals.h"
 #include "core/store/collection_location.h"
 
-// Shown after the designed "you delete data file!" when no place the reader
-// looks in holds a collection: the places, then how to build one.
+// Shown after "you delete data file!", which names neither place nor remedy,
+// when no place the reader looks in holds a collection: the places, then how
+// to build one.
 inline constexpr char16_t kNoCollectionFoundMessage[] =
     u"コレクションが見つかりませんでした。次の場所を探しました:";
 inline constexpr char16_t kBuildCollectionHint[] = u"次のコマンドでコレクションを作れます:";

@@ -3,7 +3,7 @@
 // The result list: a report view of at most one list page of result rows, one
 // selectable row at a time. It shows page rows (a row per page with hits), hit
 // rows (a row per hit with the text around it) or similar places (a row per
-// place of a parallel-passage search), with the columns of that view. The rows come in the order
+// place of a similar-passage search), with the columns of that view. The rows come in the order
 // the panel model chose for the whole result; a header click asks for another order, which the
 // model applies to every list page, and the header's sort indicator shows the order in force.
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/platform/radical_ideographs.h"
+#include "core/encoding/codeconverter.h"
+#include "core/search/code_points.h"
 
 namespace quillwen {
 namespace {
@@ -23,9 +25,9 @@ struct Edit {
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
 
-std::optional<std::vector<char16_t>> DecodeHex(std::string_view hex) {
+std::optional<std::u16string> DecodeHex(std::string_view hex) {
   if (hex.size() % 4 != 0) return std::nullopt;
-  std::vector<char16_t> units;
+  std::u16string units;
   for (size_t at = 0; at < hex.size(); at += 4) {
     unsigned value = 0;
     const auto [end, error] = std::from_chars(hex.data() + at, hex.data() + at + 4, value, 16);
@@ -35,7 +37,7 @@ std::optional<std::vector<char16_t>> DecodeHex(std::string_view hex) {
   return units;
 }
 
-std::string EncodeHex(const std::vector<char16_t>& units) {
+std::string EncodeHex(const std::u16string& units) {
   std::string hex = "<";
   for (const char16_t unit : units) {
     for (int shift = 12; shift >= 0; shift -= 4)
@@ -44,23 +46,11 @@ std::string EncodeHex(const std::vector<char16_t>& units) {
   return hex + ">";
 }
 
-// The characters of `units` with every radical made its ideograph.
-std::vector<char16_t> WithIdeographs(const std::vector<char16_t>& units) {
-  std::vector<char16_t> out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    }
-    c = IdeographOfRadical(c);
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
+// The characters of `units` with every radical made its ideograph; an unpaired
+// surrogate stays as it was.
+std::u16string WithIdeographs(std::u16string_view units) {
+  std::u16string out;
+  for (const char32_t c : ToCodePoints(units)) AppendUtf16(out, IdeographOfRadical(c));
   return out;
 }
 
@@ -96,9 +86,9 @@ std::optional<std::string> RewriteSection(std::string_view body, bool ranges, bo
     return (*tokens)[at++];
   };
   const auto destination = [&](std::string_view hex) -> std::optional<std::string> {
-    const std::optional<std::vector<char16_t>> units = DecodeHex(hex);
+    const std::optional<std::u16string> units = DecodeHex(hex);
     if (!units) return std::nullopt;
-    const std::vector<char16_t> fixed = WithIdeographs(*units);
+    const std::u16string fixed = WithIdeographs(*units);
     changed |= fixed != *units;
     return EncodeHex(fixed);
   };
@@ -112,8 +102,8 @@ std::optional<std::string> RewriteSection(std::string_view body, bool ranges, bo
       out += "<" + std::string(*first) + "> " + *mapped + "\n";
       continue;
     }
-    const std::optional<std::vector<char16_t>> low = DecodeHex(*first);
-    const std::optional<std::vector<char16_t>> high = DecodeHex(*second);
+    const std::optional<std::u16string> low = DecodeHex(*first);
+    const std::optional<std::u16string> high = DecodeHex(*second);
     const std::optional<std::string_view> third = next();
     if (!low || !high || low->size() != 1 || high->size() != 1 || !third || *third == "]" ||
         (*high)[0] < (*low)[0])
@@ -131,12 +121,12 @@ std::optional<std::string> RewriteSection(std::string_view body, bool ranges, bo
       continue;
     }
     // <low> <high> <start>: the last unit of start counts up along the range.
-    const std::optional<std::vector<char16_t>> start = DecodeHex(*third);
+    const std::optional<std::u16string> start = DecodeHex(*third);
     if (!start || start->empty()) return std::nullopt;
-    std::vector<std::vector<char16_t>> each;
+    std::vector<std::u16string> each;
     bool differs = false;
     for (unsigned i = 0; i <= static_cast<unsigned>((*high)[0] - (*low)[0]); ++i) {
-      std::vector<char16_t> units = *start;
+      std::u16string units = *start;
       units.back() = static_cast<char16_t>(units.back() + i);
       each.push_back(WithIdeographs(units));
       differs |= each.back() != units;
@@ -147,7 +137,7 @@ std::optional<std::string> RewriteSection(std::string_view body, bool ranges, bo
     }
     changed = true;
     out += "[";
-    for (const std::vector<char16_t>& units : each) out += EncodeHex(units) + " ";
+    for (const std::u16string& units : each) out += EncodeHex(units) + " ";
     out += "]\n";
   }
   return out;

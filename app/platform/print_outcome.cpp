@@ -1,6 +1,9 @@
 #include "app/platform/print_outcome.h"
 
 #include <QDir>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "app/platform/pdf_text_fix.h"
@@ -37,4 +40,32 @@ bool FinishPrinting(QPrinter& printer, QString* reason) {
     return false;
   }
   return true;
+}
+
+void RunPrintCommand(BrowserControl& view, BrowserCommand command, BrowserCommandOption option,
+                     QWidget* dialogParent) {
+  QPrinter& printer = view.Printer();
+  switch (command) {
+    case BrowserCommand::kPrint:
+      if (option == BrowserCommandOption::kPromptUser) {
+        QPrintDialog dialog(&printer, dialogParent);
+        if (dialog.exec() != QDialog::Accepted) return;
+      }
+      view.PrintTo(printer, nullptr);
+      return;
+    case BrowserCommand::kPageSetup: {
+      QPageSetupDialog dialog(&printer, dialogParent);
+      dialog.exec();
+      return;
+    }
+    case BrowserCommand::kPrintPreview: {
+      QPrintPreviewDialog dialog(&printer, dialogParent);
+      QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, dialogParent,
+                       [&view](QPrinter* shown) { view.PrintTo(*shown, nullptr); });
+      dialog.exec();
+      return;
+    }
+    default:
+      return;
+  }
 }

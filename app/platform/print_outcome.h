@@ -6,10 +6,21 @@
 
 #include <QString>
 
+#include "app/platform/browser_control.h"
+
 class QPrinter;
+class QWidget;
 
 // False, with the reason, when `printer` cannot print at all.
 bool PrinterIsReady(const QPrinter& printer, QString* reason);
 // After drawing on `printer`: false, with the reason, when what was drawn did
 // not get there.
 bool FinishPrinting(QPrinter& printer, QString* reason);
+
+// The print, page-setup and print-preview commands of `view`, on its own
+// printer so that page settings carry from one to the next; the dialogs open
+// over `dialogParent`. Printing goes through the view's PrintTo, so that a
+// page printed from either command yields the characters shown. `command`
+// must be one of the three.
+void RunPrintCommand(BrowserControl& view, BrowserCommand command, BrowserCommandOption option,
+                     QWidget* dialogParent);

@@ -3,9 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFont>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -431,7 +428,6 @@ bool TextBrowserControl::PrintTo(QPrinter& printer, QString* reason) {
 void TextBrowserControl::Execute(BrowserCommand command, BrowserCommandOption option,
                                  const std::optional<QString>& /*argument*/) {
   // The print argument (a template or header text) has no counterpart here.
-  const bool prompt = option == BrowserCommandOption::kPromptUser;
   switch (command) {
     case BrowserCommand::kCopy:
       browser_->copy();
@@ -440,24 +436,10 @@ void TextBrowserControl::Execute(BrowserCommand command, BrowserCommandOption op
       browser_->selectAll();
       break;
     case BrowserCommand::kPrint:
-      if (prompt) {
-        QPrintDialog dialog(&Printer(), browser_);
-        if (dialog.exec() != QDialog::Accepted) break;
-      }
-      browser_->print(&Printer());
+    case BrowserCommand::kPageSetup:
+    case BrowserCommand::kPrintPreview:
+      RunPrintCommand(*this, command, option, browser_);
       break;
-    case BrowserCommand::kPageSetup: {
-      QPageSetupDialog dialog(&Printer(), browser_);
-      dialog.exec();
-      break;
-    }
-    case BrowserCommand::kPrintPreview: {
-      QPrintPreviewDialog dialog(&Printer(), browser_);
-      QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, browser_,
-                       [this](QPrinter* printer) { browser_->print(printer); });
-      dialog.exec();
-      break;
-    }
   }
 }
 

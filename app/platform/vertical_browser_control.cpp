@@ -5,10 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -369,7 +366,6 @@ int VerticalBrowserControl::HeadingsAboveSelection() const {
 
 void VerticalBrowserControl::Execute(BrowserCommand command, BrowserCommandOption option,
                                      const std::optional<QString>& /*argument*/) {
-  const bool prompt = option == BrowserCommandOption::kPromptUser;
   switch (command) {
     case BrowserCommand::kCopy:
       if (QClipboard* clipboard = QGuiApplication::clipboard();
@@ -380,24 +376,10 @@ void VerticalBrowserControl::Execute(BrowserCommand command, BrowserCommandOptio
       area_->Select(0, area_->Document().units.size());
       break;
     case BrowserCommand::kPrint:
-      if (prompt) {
-        QPrintDialog dialog(&Printer(), area_);
-        if (dialog.exec() != QDialog::Accepted) break;
-      }
-      area_->PrintTo(Printer(), nullptr);
+    case BrowserCommand::kPageSetup:
+    case BrowserCommand::kPrintPreview:
+      RunPrintCommand(*this, command, option, area_);
       break;
-    case BrowserCommand::kPageSetup: {
-      QPageSetupDialog dialog(&Printer(), area_);
-      dialog.exec();
-      break;
-    }
-    case BrowserCommand::kPrintPreview: {
-      QPrintPreviewDialog dialog(&Printer(), area_);
-      QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, area_,
-                       [this](QPrinter* printer) { area_->PrintTo(*printer, nullptr); });
-      dialog.exec();
-      break;
-    }
   }
 }
 

@@ -13,11 +13,7 @@
 namespace quillwen::bench {
 namespace {
 
-std::u16string Text(const std::u32string& characters) {
-  std::u16string out;
-  for (const char32_t c : characters) AppendUtf16(out, c);
-  return out;
-}
+std::u16string Text(const std::u32string& characters) { return EncodeUtf16(characters); }
 
 // The ideographs' page counts, most common first.
 std::vector<std::pair<uint32_t, char32_t>> CharactersByPages(

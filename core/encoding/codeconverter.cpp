@@ -85,6 +85,13 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
+std::u16string EncodeUtf16(std::u32string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char32_t cp : text) AppendUtf16(out, cp);
+  return out;
+}
+
 std::u16string Utf8ToUtf16(std::string_view source) {
   std::u16string out;
   out.reserve(source.size());

@@ -37,6 +37,8 @@ std::string ToUtf8(std::u16string_view source);
 // Appends `codePoint` in UTF-16: one unit up to U+FFFF (lone surrogates too), a
 // pair above. REQUIRES: codePoint <= U+10FFFF.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
+// Every code point of `text` in UTF-16, as AppendUtf16 writes each.
+std::u16string EncodeUtf16(std::u32string_view text);
 
 // UTF-8 text from outside the program (command lines, files) as a wide string.
 // Ill-formed bytes become U+FFFD; nothing is read past the end.

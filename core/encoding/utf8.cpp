@@ -1,5 +1,7 @@
 #include "core/encoding/utf8.h"
 
+#include <cstdio>
+
 namespace quillwen {
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -18,6 +20,25 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char32_t cp : text) AppendUtf8(out, cp);
+  return out;
+}
+
+std::string Utf8Of(char32_t codePoint) {
+  std::string out;
+  AppendUtf8(out, codePoint);
+  return out;
+}
+
+std::string CodePointLabel(char32_t codePoint) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
+  return buffer;
 }
 
 Utf8Char DecodeUtf8At(std::string_view bytes, size_t offset) {

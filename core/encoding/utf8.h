@@ -11,6 +11,12 @@ namespace quillwen {
 
 // Appends the UTF-8 bytes of `codePoint` (1 to 4; lone surrogates take 3).
 void AppendUtf8(std::string& out, char32_t codePoint);
+// The UTF-8 bytes of every code point of `text`; of the one `codePoint`.
+std::string EncodeUtf8(std::u32string_view text);
+std::string Utf8Of(char32_t codePoint);
+
+// "U+4E00" style (at least four hex digits), for messages and labels.
+std::string CodePointLabel(char32_t codePoint);
 
 // One character read at `offset` of `bytes`: its code point and byte length, or
 // valid = false (length 1) for a malformed, cut-off, overlong or surrogate

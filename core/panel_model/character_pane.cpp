@@ -1,7 +1,6 @@
 #include "core/panel_model/character_pane.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/encoding/codeconverter.h"
 #include "core/search/code_points.h"
@@ -40,12 +39,6 @@ std::u32string PaneCharacters(std::u16string_view selection) {
     characters.push_back(c);
   }
   return characters;
-}
-
-std::string CodePointLabel(char32_t codePoint) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-  return text;
 }
 
 CharacterPaneModel::CharacterPaneModel(std::vector<std::filesystem::path> places)

@@ -15,6 +15,7 @@
 
 #include "core/common/data_fault.h"
 #include "core/dictionary/character_dictionary.h"
+#include "core/encoding/utf8.h"  // CodePointLabel, which the pane's texts use
 #include "core/panel_model/left_form_model.h"
 
 namespace quillwen {
@@ -66,9 +67,6 @@ struct CharacterLookup {
 // The characters of a selection the pane looks up, in order, each once: white
 // space and control characters are left out.
 std::u32string PaneCharacters(std::u16string_view selection);
-
-// "U+660E".
-std::string CodePointLabel(char32_t codePoint);
 
 class CharacterPaneModel {
  public:

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/encoding/codeconverter.h"
+#include "core/encoding/html_escape.h"
 #include "core/encoding/utf8.h"
 #include "core/panel_model/decimal_text.h"
 
@@ -12,36 +13,10 @@ namespace {
 constexpr char kSearchScheme[] = "qwsearch:";
 constexpr char kLookUpScheme[] = "qwchar:";
 
-std::string Utf8Of(char32_t codePoint) {
-  std::string out;
-  AppendUtf8(out, codePoint);
-  return out;
-}
-
 std::string Hex(char32_t codePoint) { return CodePointLabel(codePoint).substr(2); }
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
+// The pane puts text into attribute values as well as between tags.
+std::string EscapeHtml(std::string_view text) { return HtmlEscaped(text, HtmlPlace::kAttribute); }
 
 std::u16string TargetName(SearchTarget target) {
   switch (target) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The rows of a parallel-passage search as the result list, its CSV and the
+// The rows of a search for similar passages as the result list, its CSV and the
 // command-line tool show them: each place named by category, book, volume and
 // page, its score, and the two texts aligned with their differences marked.
 
@@ -51,7 +51,7 @@ std::string SimilarPlaceText(const SimilarRow& row);
 std::string SimilarRowsCsvHeader();
 std::string CsvRecordOf(const SimilarRow& row);
 
-// The summary line after a parallel-passage search: how many places, and how
+// The summary line after a search for similar passages: how many places, and how
 // many of them the list shows when it shows the best only.
 std::u16string SimilarSummaryText(size_t places, size_t listed);
 // Said for a selection of too few or too many characters.

@@ -96,7 +96,8 @@ class CIndex {
 
   // The pair index beside the set (B + "-pairs.qw"), opened with it when it is
   // there and belongs to it. Searches read its lists where they can and find the
-  // same pages as without it; a collection without one searches as before.
+  // same pages as without it; a collection without one searches its character
+  // lists alone.
   const PairIndex& Pairs() const { return pairs_; }
   // Whether searches read the pair index: it is open, wanted, and no list of it
   // has been found damaged since the set was opened.
@@ -131,7 +132,9 @@ class CIndex {
   std::vector<uint32_t> NearPlaceOrdinals(const Query& query, uint32_t distance, bool useVariants,
                                           uint32_t page) const;
 
-  // The design's interface over Search: the result of the last query, kept here.
+  // The result of the last SearchAnd, SearchOr or EvaluateTerm, kept here since
+  // those answer only with a count. The program takes Search's own result; the
+  // stateful calls serve the tests and benchmarks that drive a query term by term.
   const std::vector<uint32_t>& pages() const { return last_.pages; }
   const std::vector<uint32_t>& placeCounts() const { return last_.placeCounts; }
   int32_t resultCount() const { return last_.resultCount(); }

@@ -18,7 +18,7 @@
 // list has a page map, the pages they all share come from the maps' bits, 64
 // pages a word, and the cursors go to those only, unless the residues of the
 // positions there, which the maps keep, show that no place can be on the page.
-// Positions are read only on pages every list has, in term order, as before.
+// Positions are read only on pages every list has, in term order.
 
 #include <cstdint>
 #include <memory>

@@ -31,18 +31,29 @@ inline constexpr uint32_t EncodedVarNumLength(uint32_t value) {
   return value < 0x80 ? 1 : value < 0x4000 ? 2 : 3;
 }
 
+// Stores the shortest VarNum of `value` (at most kMaxVarNum) at `out`, which
+// has room for three bytes; returns the byte after it.
+inline unsigned char* StoreVarNum(unsigned char* out, uint32_t value) {
+  if (value < 0x80) {
+    *out = static_cast<unsigned char>(value);
+    return out + 1;
+  }
+  if (value < 0x4000) {
+    out[0] = static_cast<unsigned char>(0x80 | (value >> 8));
+    out[1] = static_cast<unsigned char>(value & 0xFF);
+    return out + 2;
+  }
+  out[0] = static_cast<unsigned char>(0xC0 | (value >> 16));
+  out[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+  out[2] = static_cast<unsigned char>(value & 0xFF);
+  return out + 3;
+}
+
 // Appends the shortest VarNum of `value`, which must be at most kMaxVarNum.
 inline void AppendVarNumBytes(std::string& out, uint32_t value) {
-  if (value < 0x80) {
-    out.push_back(static_cast<char>(value));
-  } else if (value < 0x4000) {
-    out.push_back(static_cast<char>(0x80 | (value >> 8)));
-    out.push_back(static_cast<char>(value & 0xFF));
-  } else {
-    out.push_back(static_cast<char>(0xC0 | (value >> 16)));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    out.push_back(static_cast<char>(value & 0xFF));
-  }
+  unsigned char bytes[3];
+  const unsigned char* const end = StoreVarNum(bytes, value);
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - bytes));
 }
 
 }  // namespace quillwen

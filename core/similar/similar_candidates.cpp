@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/encoding/codeconverter.h"
 #include "core/search/term_matcher.h"
 
 namespace quillwen {
@@ -10,13 +11,7 @@ namespace {
 
 std::u16string Utf16Of(char32_t c) {
   std::u16string units;
-  if (c >= 0x10000 && c <= 0x10FFFF) {
-    const char32_t v = c - 0x10000;
-    units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-    units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-  } else {
-    units.push_back(static_cast<char16_t>(c));
-  }
+  AppendUtf16(units, c);
   return units;
 }
 

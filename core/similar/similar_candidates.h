@@ -1,6 +1,6 @@
 #pragma once
 
-// The fast path of the parallel-passage search: which pages, and which stretches
+// The fast path of the search for similar passages: which pages, and which stretches
 // of them, can hold an alignment that reaches the threshold. Both steps only
 // leave out what provably cannot reach it (see the .cpp), so aligning the
 // stretches they leave finds what aligning every page finds.

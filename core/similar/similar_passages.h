@@ -1,6 +1,6 @@
 #pragma once
 
-// Parallel passages: the places of a collection where a passage stands word for
+// Similar passages: the places of a collection where a passage stands word for
 // word or nearly, found by aligning it with the searched text of every page
 // (see passage_alignment.h).
 

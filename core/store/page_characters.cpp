@@ -52,16 +52,7 @@ uint32_t Checksum(std::string_view bytes) {
   return hash;
 }
 
-void AppendU32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-uint32_t ReadU32(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i)
-    value |= uint32_t{static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])} << (8 * i);
-  return value;
-}
+uint32_t ReadU32(std::string_view bytes, size_t at) { return LoadLE32(bytes.data() + at); }
 
 std::string FileStamp(const fs::path& file) {
   std::error_code error;
@@ -70,15 +61,6 @@ std::string FileStamp(const fs::path& file) {
   const auto time = fs::last_write_time(file, error);
   const long long ticks = error ? 0 : static_cast<long long>(time.time_since_epoch().count());
   return file.filename().string() + " " + std::to_string(size) + " " + std::to_string(ticks) + "\n";
-}
-
-uint64_t PathHash(std::string_view text) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
 }
 
 fs::path Canonical(const fs::path& folder) {
@@ -129,15 +111,15 @@ std::string CharacterCacheKey(const fs::path& folder) {
 
 std::string FormatCharacterCache(std::string_view key, const PageCharacterCounts& counts) {
   std::string out(kCacheMagic);
-  AppendU32(out, static_cast<uint32_t>(key.size()));
+  AppendLE32(out, static_cast<uint32_t>(key.size()));
   out.append(key);
   const size_t pages = counts.Pages();
-  AppendU32(out, static_cast<uint32_t>(pages));
+  AppendLE32(out, static_cast<uint32_t>(pages));
   out.reserve(out.size() + pages * 4 * kHitScopeCount + 4);
   for (size_t page = 0; page < pages; ++page) {
-    for (const auto& scope : counts.byScope) AppendU32(out, page < scope.size() ? scope[page] : 0);
+    for (const auto& scope : counts.byScope) AppendLE32(out, page < scope.size() ? scope[page] : 0);
   }
-  AppendU32(out, Checksum(out));
+  AppendLE32(out, Checksum(out));
   return out;
 }
 
@@ -180,7 +162,7 @@ fs::path UserCacheFolder(const EnvironmentLookup& environment) {
 fs::path CharacterCachePath(const fs::path& cacheFolder, const fs::path& dataFolder) {
   char name[40];
   std::snprintf(name, sizeof name, "chars-%016llx.qwc",
-                static_cast<unsigned long long>(PathHash(Canonical(dataFolder).string())));
+                static_cast<unsigned long long>(Fnv1a64(Canonical(dataFolder).string())));
   return cacheFolder / name;
 }
 

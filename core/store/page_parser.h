@@ -19,7 +19,9 @@ inline constexpr std::string_view AnnotationClose = "</font>";
 // One part of a parsed page: the inner content of the element as the page has it.
 struct HTMLNode {
   std::string text;
-  int kind = 2;  // every node is of kind 2
+  // The same for every node: the parts of a page differ by their place in
+  // ParsedPage, not by kind.
+  int kind = 2;
 };
 
 // The title, the first table cell and the second table cell, in this order.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Marking a stretch of a page's searched text: a parallel passage found by
+// Marking a stretch of a page's searched text: a similar passage found by
 // alignment is no term the hit marker could find again, so its place is marked
 // by where it stands, characters counted as SearchedPageText counts them.
 

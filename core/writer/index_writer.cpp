@@ -24,8 +24,6 @@ std::string RunCannotBeWritten(const std::filesystem::path& file, const std::str
 
 }  // namespace
 
-void AppendVarNum(std::string& out, uint32_t value) { AppendVarNumBytes(out, value); }
-
 IndexWriter::IndexWriter(IndexWriterOptions options)
     : options_(std::move(options)), lists_(kIdentifierCount) {}
 

@@ -104,7 +104,4 @@ class IndexWriter {
   size_t runFilesMade_ = 0;
 };
 
-// Appends the VarNum encoding of `value` (at most 4,194,303).
-void AppendVarNum(std::string& out, uint32_t value);
-
 }  // namespace quillwen

@@ -25,24 +25,6 @@ uint64_t RoundUpToBlock(uint64_t bytes) {
   return (bytes + kBlockSize - 1) / kBlockSize * kBlockSize;
 }
 
-// Stores the shortest VarNum of `value` (at most kMaxVarNum) at `out`; returns
-// the byte after it.
-unsigned char* StoreVarNum(unsigned char* out, uint32_t value) {
-  if (value < 0x80) {
-    *out = static_cast<unsigned char>(value);
-    return out + 1;
-  }
-  if (value < 0x4000) {
-    out[0] = static_cast<unsigned char>(0x80 | (value >> 8));
-    out[1] = static_cast<unsigned char>(value & 0xFF);
-    return out + 2;
-  }
-  out[0] = static_cast<unsigned char>(0xC0 | (value >> 16));
-  out[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-  out[2] = static_cast<unsigned char>(value & 0xFF);
-  return out + 3;
-}
-
 std::string CannotWrite(const std::filesystem::path& file, const std::string& problem) {
   return file.string() + ": cannot be written (" + problem + ")";
 }

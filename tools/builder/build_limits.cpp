@@ -1,6 +1,7 @@
 #include "tools/builder/build_limits.h"
 
 #include "core/search/index_format.h"
+#include "core/search/varnum.h"
 #include "core/store/catalogue_format.h"
 
 namespace quillwen::build {
@@ -54,7 +55,7 @@ bool CheckPositionList(std::span<const uint32_t> positions, std::string* message
           " needs a delta above 4,194,303, the largest VarNum (too many characters on one page)";
       return false;
     }
-    bytes += VarNumLength(delta);
+    bytes += EncodedVarNumLength(delta);
     previous = position;
   }
   if (bytes <= kMaxPositionBytes) return true;

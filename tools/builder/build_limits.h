@@ -27,7 +27,4 @@ bool CheckEntryName(std::string_view name, uint32_t nameSize, std::string* messa
 // all of them within the 16-bit position byte count.
 bool CheckPositionList(std::span<const uint32_t> positions, std::string* message);
 
-// The bytes of the VarNum encoding of `value` (<= 4,194,303).
-inline size_t VarNumLength(uint32_t value) { return value < 0x80 ? 1 : value < 0x4000 ? 2 : 3; }
-
 }  // namespace quillwen::build

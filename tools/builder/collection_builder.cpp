@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "core/common/collection_files.h"
+#include "core/encoding/codeconverter.h"
+#include "core/encoding/utf8.h"
 #include "core/io/file_lock.h"
 #include "core/io/read_only_file.h"
 #include "core/search/character_id.h"
@@ -28,7 +30,6 @@
 #include "tools/builder/source_format.h"
 #include "tools/builder/source_tree.h"
 #include "tools/builder/staging_folder.h"
-#include "tools/builder/utf8.h"
 #include "tools/builder/variant_table_builder.h"
 
 namespace quillwen::build {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/common/collection_files.h"
+#include "core/encoding/utf8.h"
 #include "core/search/character_id.h"
 #include "tools/builder/build_limits.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace {

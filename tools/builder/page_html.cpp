@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/builder/utf8.h"
+#include "core/encoding/html_escape.h"
+#include "core/encoding/utf8.h"
 
 namespace quillwen::build {
 namespace {
@@ -13,6 +14,11 @@ constexpr char kHead[] =
     "</style><title>";
 constexpr char kBeforeTable[] = "</title></head><body><table width=\"100%\"><tr>";
 constexpr char kTail[] = "</tr></table></body></html>";
+
+// Stored pages put text only between tags.
+void AppendEscaped(std::string& out, std::string_view text) {
+  AppendHtmlEscaped(out, text, HtmlPlace::kText);
+}
 
 void AppendRun(std::string& out, const TextRun& run) {
   std::string utf8;
@@ -38,24 +44,6 @@ void AppendMargin(std::string& out, const PageLabels& labels, uint32_t pageNumbe
 }
 
 }  // namespace
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-}
 
 std::string RenderTextCell(const LaidOutPage& page) {
   std::string out;

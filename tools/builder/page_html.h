@@ -36,9 +36,6 @@ std::string RenderStoredPage(const LaidOutPage& page, const PageLabels& labels,
 // The text cell alone: what the index positions are counted over.
 std::string RenderTextCell(const LaidOutPage& page);
 
-// Appends `text` with &, < and > as entities.
-void AppendEscaped(std::string& out, std::string_view text);
-
 // The page table name of a page: "V" and the volume's number (at least five
 // digits), a backslash, the page number, ".htm"; the reader takes the page
 // number from between the backslash and the full stop.

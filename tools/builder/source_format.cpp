@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/builder/utf8.h"
+#include "core/encoding/utf8.h"
 
 namespace quillwen::build {
 namespace {

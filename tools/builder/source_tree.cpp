@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/encoding/codeconverter.h"
+#include "core/encoding/utf8.h"
 #include "core/store/catalogue_format.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace fs = std::filesystem;

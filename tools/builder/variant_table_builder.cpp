@@ -4,8 +4,8 @@
 #include <map>
 #include <string_view>
 
+#include "core/encoding/utf8.h"
 #include "core/io/read_only_file.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace {

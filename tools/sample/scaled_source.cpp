@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/encoding/utf8.h"
 #include "core/io/read_only_file.h"
 #include "core/io/write_file.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::sample {
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ bool ReadVolume(const fs::path& file, std::u32string* text, std::string* error) 
   }
   text->clear();
   size_t badOffset = 0;
-  if (!build::DecodeUtf8(bytes, *text, &badOffset)) {
+  if (!DecodeUtf8(bytes, *text, &badOffset)) {
     *error = file.string() + ": the text is not UTF-8 (byte " + std::to_string(badOffset) + ")";
     return false;
   }
@@ -52,7 +52,7 @@ bool ReadVolume(const fs::path& file, std::u32string* text, std::string* error) 
 std::string CategoryFolderName(const build::SourceCategory& category, uint32_t copy, size_t index) {
   std::string number = std::to_string(size_t{copy} * 1000 + index + 1);
   number.insert(0, number.size() < 5 ? 5 - number.size() : 0, '0');
-  std::string name = number + " " + build::EncodeUtf8(category.name);
+  std::string name = number + " " + EncodeUtf8(category.name);
   if (copy > 0) name += "・" + std::to_string(copy + 1);
   return name;
 }
@@ -155,7 +155,7 @@ class ScaledSourceWriter {
       for (char32_t& c : joined) {
         if (c < permutation_.size()) c = permutation_[c];
       }
-      const std::string bytes = build::EncodeUtf8(joined);
+      const std::string bytes = EncodeUtf8(joined);
       const fs::path file = folder / book.volumes[first].file.filename();
       std::string problem;
       if (!io::WriteWholeFile(file, bytes, io::FileAccess::kShared, &problem)) {

@@ -9,12 +9,6 @@
 namespace quillwen::tools {
 namespace {
 
-std::string Utf8Of(char32_t codePoint) {
-  std::string out;
-  AppendUtf8(out, codePoint);
-  return out;
-}
-
 void Readings(JsonWriter& json, std::string_view field) {
   json.BeginArray();
   size_t start = 0;

@@ -16,12 +16,6 @@
 namespace quillwen::tools {
 namespace {
 
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) AppendUtf8(out, c);
-  return out;
-}
-
 void WriteText(const std::vector<SimilarRow>& rows, std::ostream& out) {
   out << "位置\t類別\t書名\t巻\t頁\t得点\t頁の本文\t探した本文\n";
   for (const SimilarRow& row : rows) {
@@ -37,7 +31,7 @@ void WriteJson(std::u32string_view passage, int threshold, const std::vector<Sim
   JsonWriter json;
   json.BeginObject()
       .Key("passage")
-      .String(Utf8(passage))
+      .String(EncodeUtf8(passage))
       .Key("threshold")
       .Number(int64_t{threshold})
       .Key("rows")

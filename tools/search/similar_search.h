@@ -1,6 +1,6 @@
 #pragma once
 
-// quillwen-search --similar and --similar-at: the parallel passages of a passage
+// quillwen-search --similar and --similar-at: the similar passages of a passage
 // in the collection, written as text, JSON or CSV.
 
 #include <iosfwd>

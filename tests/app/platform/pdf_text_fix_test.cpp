@@ -83,6 +83,9 @@ class PdfTextFixTest : public QObject {
     QTest::newRow("an ideograph beyond the BMP as a surrogate pair")
         << "1 beginbfrange\n<0001> <0001> [<2E87> ]\nendbfrange\n"
         << "1 beginbfrange\n<0001> <0001> [<D841DE28> ]\nendbfrange\n";
+    QTest::newRow("pairs and unpaired surrogates around a radical stay as they were")
+        << "1 beginbfchar\n<0006> <D841DE28DC002F49D800>\nendbfchar\n"
+        << "1 beginbfchar\n<0006> <D841DE28DC006708D800>\nendbfchar\n";
   }
   void mapsAreRewrittenAndOffsetsFollow() {
     QFETCH(QString, mappings);
@@ -108,8 +111,16 @@ class PdfTextFixTest : public QObject {
     QVERIFY(!quillwen::NameIdeographsForRadicals(""));
   }
 
-  // The page view prints to a PDF whose text extracts as the characters shown.
+  // The page view prints to a PDF whose text extracts as the characters shown,
+  // through PrintTo or through the print command without its dialog (which
+  // prints on the view's own printer).
+  void aPrintedPageExtractsAsShown_data() {
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("PrintTo") << false;
+    QTest::newRow("print command") << true;
+  }
   void aPrintedPageExtractsAsShown() {
+    QFETCH(bool, byCommand);
     QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/pdftotext")),
              "pdftotext (poppler-utils) is installed by `make setup`");
     QTemporaryDir dir;
@@ -121,11 +132,17 @@ class PdfTextFixTest : public QObject {
     html.write(QStringLiteral("<html><body><p>明月木日一人 之學</p></body></html>").toUtf8());
     html.close();
     browser.Navigate(page);
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter& printer = byCommand ? browser.Printer() : ownPrinter;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
-    QString reason;
-    QVERIFY2(browser.PrintTo(printer, &reason), qPrintable(reason));
+    if (byCommand) {
+      browser.Execute(BrowserCommand::kPrint, BrowserCommandOption::kDontPromptUser);
+    } else {
+      QString reason;
+      QVERIFY2(browser.PrintTo(printer, &reason), qPrintable(reason));
+    }
+    QVERIFY(QFile::exists(printer.outputFileName()));
     QProcess extract;
     extract.start(QStringLiteral("/usr/bin/pdftotext"),
                   {printer.outputFileName(), QStringLiteral("-")});

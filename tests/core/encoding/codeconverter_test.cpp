@@ -119,5 +119,17 @@ TEST(Utf8ToUtf16, DecodesAndReplacesIllFormedBytes) {
   EXPECT_EQ(ToUtf8(Utf8ToUtf16("論語\xe3\x80\x80學而")), "論語\xe3\x80\x80學而");
 }
 
+// Every code point in the units AppendUtf16 gives it: a pair above U+FFFF, a
+// lone surrogate as one unit of its own value, so that it reads back the same.
+TEST(EncodeUtf16, WritesEachCodePointAsAppendUtf16Does) {
+  const std::u32string text = {U'論', U'\U00020000', char32_t{0xD800}, U'a', U'\U0010FFFF'};
+  const std::u16string units = EncodeUtf16(text);
+  EXPECT_EQ(units, (std::u16string{u'論', 0xD840, 0xDC00, 0xD800, u'a', 0xDBFF, 0xDFFF}));
+  std::u16string appended;
+  for (const char32_t c : text) AppendUtf16(appended, c);
+  EXPECT_EQ(units, appended);
+  EXPECT_EQ(EncodeUtf16(U""), u"");
+}
+
 }  // namespace
 }  // namespace quillwen

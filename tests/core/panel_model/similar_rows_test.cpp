@@ -1,4 +1,4 @@
-// The panel's parallel-passage search: the rows of a selection best first with
+// The panel's search for similar passages: the rows of a selection best first with
 // its own place leading, a row's page with the similar stretch marked, F3 from
 // place to place, the CSV, and the way back to the keyword search's rows.
 

@@ -200,12 +200,7 @@ class PlainReader {
 
  private:
   bool Same(char32_t queried, char32_t inText) const {
-    if (queried == inText) return true;
-    if (variants_ == nullptr) return false;
-    const auto group = variants_->FindVariantGroup(queried);
-    if (!group) return false;
-    const auto& members = variants_->Groups()[*group - VariantIdBase];
-    return std::find(members.begin(), members.end(), inText) != members.end();
+    return testing::MatchesInText(variants_, queried, inText);
   }
 
   const std::vector<std::u32string>& pages_;
@@ -244,9 +239,7 @@ TEST(NearExclusionTest, AgreesWithThePlainReading) {
         text.push_back(c < 4 ? kCharacters[c] : U'。');
       }
       pages.push_back(text);
-      std::u16string utf16;
-      for (const char32_t c : text) AppendUtf16(utf16, c);
-      texts.push_back(utf16);
+      texts.push_back(EncodeUtf16(text));
     }
     TempDir dir;
     WriteCollection(dir.path(), texts, kRandomVariants,

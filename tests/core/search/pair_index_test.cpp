@@ -43,12 +43,6 @@ uint32_t Id(char32_t c) { return static_cast<uint32_t>(CharacterId(c)); }
 // What a search that counts variants as the same looks up for `c`.
 uint32_t CanonicalId(char32_t c) { return c == U'乙' || c == U'丁' ? kGroup : Id(c); }
 
-std::u16string ToUtf16(const std::u32string& text) {
-  std::u16string out;
-  for (const char32_t c : text) AppendUtf16(out, c);
-  return out;
-}
-
 fs::path PairFile(const fs::path& folder) { return folder / "Index-pairs.qw"; }
 
 // Writes the pair index of the collection in `folder` and opens the collection
@@ -118,7 +112,7 @@ std::vector<std::u32string> RandomPages(std::mt19937& random, int count, size_t 
 
 std::vector<std::u16string> Texts(const std::vector<std::u32string>& pages) {
   std::vector<std::u16string> texts;
-  for (const std::u32string& page : pages) texts.push_back(ToUtf16(page));
+  for (const std::u32string& page : pages) texts.push_back(EncodeUtf16(page));
   return texts;
 }
 

@@ -12,6 +12,15 @@
 
 namespace quillwen::testing {
 
+bool MatchesInText(const VariantTable* variants, char32_t queried, char32_t inText) {
+  if (queried == inText) return true;
+  if (variants == nullptr) return false;
+  const auto group = variants->FindVariantGroup(queried);
+  if (!group) return false;
+  const auto& members = variants->Groups()[*group - VariantIdBase];
+  return std::find(members.begin(), members.end(), inText) != members.end();
+}
+
 Occurrences OccurrencesOf(const std::vector<std::u16string>& pageTexts,
                           std::string_view variantTable) {
   VariantTable variants;

@@ -14,7 +14,16 @@
 #include "core/search/index_format.h"
 #include "core/writer/index_writer.h"
 
+namespace quillwen {
+class VariantTable;
+}  // namespace quillwen
+
 namespace quillwen::testing {
+
+// Whether `inText` on a page answers `queried` in a term, as the plain readings
+// of the texts that the index is checked against count it: the same character,
+// or, with `variants`, a member of the queried character's variant group.
+bool MatchesInText(const VariantTable* variants, char32_t queried, char32_t inText);
 
 // The occurrences of each identifier, page by page: id -> page -> positions.
 using Occurrences = std::map<uint32_t, std::map<uint32_t, std::vector<uint32_t>>>;

@@ -112,23 +112,12 @@ class PlainMatcher {
 
  private:
   bool Same(char32_t queried, char32_t inText) const {
-    if (queried == inText) return true;
-    if (variants_ == nullptr) return false;
-    const auto group = variants_->FindVariantGroup(queried);
-    if (!group) return false;
-    const auto& members = variants_->Groups()[*group - VariantIdBase];
-    return std::find(members.begin(), members.end(), inText) != members.end();
+    return testing::MatchesInText(variants_, queried, inText);
   }
 
   const std::vector<std::u32string>& pages_;
   const VariantTable* variants_;
 };
-
-std::u16string ToUtf16(const std::u32string& text) {
-  std::u16string out;
-  for (const char32_t c : text) AppendUtf16(out, c);
-  return out;
-}
 
 // A page: dense (short, few unindexed characters), sparse (long, mostly
 // unindexed, so gaps near 300 occur) or long and dense (lists over many blocks).
@@ -184,7 +173,7 @@ TEST(SearchPropertyTest, IndexSearchAgreesWithThePlainMatcher) {
       // Every sixth collection holds long dense pages whose lists span blocks.
       const int kind = seed % 6 == 0 ? 2 : std::uniform_int_distribution<int>(0, 1)(random);
       pages.push_back(RandomPage(random, kind));
-      pageTexts.push_back(ToUtf16(pages.back()));
+      pageTexts.push_back(EncodeUtf16(pages.back()));
     }
     TempDir dir;
     WriteCollection(dir.path(), pageTexts, kVariantTable,
@@ -263,7 +252,7 @@ TEST(SearchPropertyTest, TheRareListLeadsWhereverItStands) {
     if (page % 31 == 11) text.replace(200, 4, U"甲乙丁丙");
     if (page % 37 == 3) text.replace(300, 2, U"七甲");
     pages.push_back(text);
-    pageTexts.push_back(ToUtf16(text));
+    pageTexts.push_back(EncodeUtf16(text));
   }
   TempDir dir;
   WriteCollection(dir.path(), pageTexts, kTable, {.shuffleSeed = 5});
@@ -326,7 +315,7 @@ TEST(SearchPropertyTest, PhrasesAgreeOnPagesOfEverySize) {
     for (size_t copy = 0; copy < copies; ++copy) {
       for (const std::u32string& text : page) {
         pages.push_back(text);
-        pageTexts.push_back(ToUtf16(text));
+        pageTexts.push_back(EncodeUtf16(text));
       }
     }
     TempDir dir;
@@ -348,7 +337,7 @@ TEST(SearchPropertyTest, PhrasesAgreeOnPagesOfEverySize) {
 void ExpectTermsFoundThroughPageMaps(const std::vector<std::u32string>& pages,
                                      std::initializer_list<const char16_t*> terms) {
   std::vector<std::u16string> pageTexts;
-  for (const std::u32string& text : pages) pageTexts.push_back(ToUtf16(text));
+  for (const std::u32string& text : pages) pageTexts.push_back(EncodeUtf16(text));
   TempDir dir;
   WriteCollection(dir.path(), pageTexts, {}, {.shuffleSeed = 9});
   CIndex index;
@@ -418,7 +407,7 @@ TEST(SearchPropertyTest, AndAndOrAgreeWithTermsMergedInQueryOrder) {
     const int pageCount = std::uniform_int_distribution<int>(1, 8)(random);
     for (int p = 0; p < pageCount; ++p) {
       const int kind = seed % 5 == 0 ? 2 : std::uniform_int_distribution<int>(0, 1)(random);
-      pageTexts.push_back(ToUtf16(RandomPage(random, kind)));
+      pageTexts.push_back(EncodeUtf16(RandomPage(random, kind)));
     }
     TempDir dir;
     WriteCollection(dir.path(), pageTexts, kVariantTable,

@@ -82,7 +82,8 @@ TEST(VariantTableFitsIndexTest, AGroupWithAMemberWithoutIdentifierMayEndLater) {
 }
 
 TEST(VariantTableFitsIndexTest, ACharacterOfTwoGroupsMayStandInTheListsOfBoth) {
-  // 体 first in group 0; the builder of the design lists it in group 1 as well.
+  // 体 first in group 0; a table that lists a character under every group it
+  // belongs to has it in group 1 as well.
   Tables tables;
   tables.ListCharacter(U'体', 8);
   tables.ListCharacter(U'国', 5);

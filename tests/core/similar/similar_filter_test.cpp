@@ -1,4 +1,4 @@
-// The filtered parallel-passage search against aligning every page whole, on a
+// The filtered search for similar passages against aligning every page whole, on a
 // collection of random pages with planted copies of passages changed in 10 to
 // 30 % of their characters: substituted, inserted and left out.
 
@@ -27,12 +27,6 @@ std::u32string Alphabet() {
   std::u32string letters = U"明朙月𣍝";
   for (char32_t c = 0x4E00; c < 0x4E00 + 120; ++c) letters.push_back(c);
   return letters;
-}
-
-std::u16string Utf16(std::u32string_view text) {
-  std::u16string out;
-  for (const char32_t c : text) AppendUtf16(out, c);
-  return out;
 }
 
 // `passage` with about `rate` of its characters changed, one change every few
@@ -115,7 +109,7 @@ TEST(SimilarFilterTest, FindsWhatAligningEveryPageFinds) {
     SCOPED_TRACE(seed);
     const PlantedCollection collection = Plant(seed);
     std::vector<std::u16string> pages;
-    for (const std::u32string& page : collection.pages) pages.push_back(Utf16(page));
+    for (const std::u32string& page : collection.pages) pages.push_back(EncodeUtf16(page));
     testing::TempDir dir;
     testing::WriteTinyCollection(
         dir.path(), {{1, u"部", {}, 1}, {2, u"書", {}, 1}, {3, u"巻", pages, 1}}, kVariantTable);

@@ -14,6 +14,7 @@
 
 #include "core/common/little_endian.h"
 #include "core/search/index_format.h"
+#include "core/search/varnum.h"
 #include "tests/support/temp_dir.h"
 
 namespace quillwen {
@@ -85,7 +86,9 @@ TEST_F(IndexWriterTest, WritesTheTwoPageExampleByteForByte) {
             Bytes({0xC0, 0x4E, 0x20, 0x03, 0x00, 0xC1, 0x11, 0x70}));
 }
 
-TEST(AppendVarNumTest, UsesTheShortestForm) {
+// The writers' encoder, the builder's size check and the readers' decoder
+// must agree on every boundary of the three forms.
+TEST(VarNumTest, UsesTheShortestFormAndReadsBack) {
   // clang-format off
   const struct {
     uint32_t value;
@@ -103,8 +106,16 @@ TEST(AppendVarNumTest, UsesTheShortestForm) {
   // clang-format on
   for (const auto& c : cases) {
     std::string out = "x";
-    AppendVarNum(out, c.value);
+    AppendVarNumBytes(out, c.value);
     EXPECT_EQ(out, "x" + c.bytes) << c.value;
+    unsigned char stored[4] = {0, 0, 0, 0xAA};
+    const unsigned char* end = StoreVarNum(stored, c.value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored), end - stored), c.bytes) << c.value;
+    EXPECT_EQ(stored[3], 0xAA) << c.value;
+    EXPECT_EQ(EncodedVarNumLength(c.value), c.bytes.size()) << c.value;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(VarNumLength(bytes[0]), c.bytes.size()) << c.value;
+    EXPECT_EQ(DecodeVarNum(bytes), c.value) << c.value;
   }
 }
 

@@ -60,15 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
             "4,194,303"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(VarNumLengthTest, FollowsTheEncoding) {
-  EXPECT_EQ(VarNumLength(0), 1u);
-  EXPECT_EQ(VarNumLength(127), 1u);
-  EXPECT_EQ(VarNumLength(128), 2u);
-  EXPECT_EQ(VarNumLength(16383), 2u);
-  EXPECT_EQ(VarNumLength(16384), 3u);
-  EXPECT_EQ(VarNumLength(4194303), 3u);
-}
-
 TEST(PositionListTest, CountsMultiByteDeltas) {
   // 21845 deltas of 3 bytes make 65535 bytes; one more byte is too many.
   std::vector<uint32_t> positions;

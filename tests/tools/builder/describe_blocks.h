@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/utf8.h"
 #include "tools/builder/page_layout.h"
 #include "tools/builder/text_block.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build::testing {
 

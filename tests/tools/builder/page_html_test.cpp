@@ -59,6 +59,15 @@ TEST(RenderTextCellTest, EscapesMarkupCharacters) {
   EXPECT_NE(html.find("<title>&lt;書&gt; &amp; 2</title>"), std::string::npos);
 }
 
+// Collections already built hold bare quotes: a page built again must keep its
+// bytes, or the positions indexed over it would shift.
+TEST(RenderTextCellTest, LeavesQuotesBare) {
+  EXPECT_EQ(RenderTextCell(PageOf("\"甲\"〔'乙'〕")),
+            "<p>\"甲\"<font size=-1 color=\"#993366\">'乙'</font></p>");
+  const std::string html = RenderStoredPage(PageOf("丙"), {"\"書\"", "卷"}, 2);
+  EXPECT_NE(html.find("<title>\"書\" 卷 2</title>"), std::string::npos);
+}
+
 TEST(EntryNameTest, CarriesThePageNumberTheReaderParses) {
   EXPECT_EQ(EntryName(12, 7), "V00012\\7.htm");
   EXPECT_EQ(EntryName(123456, 65535), "V123456\\65535.htm");

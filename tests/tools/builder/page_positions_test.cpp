@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/encoding/utf8.h"
 #include "core/search/query.h"
 #include "tests/tools/builder/case_label.h"
 #include "tests/tools/builder/page_of.h"
 #include "tools/builder/page_html.h"
 #include "tools/builder/source_format.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "core/encoding/utf8.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/builder/case_label.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::build {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/utf8.h"
 #include "tests/support/temp_dir.h"
 #include "tools/builder/collection_builder.h"
 #include "tools/builder/source_tree.h"
-#include "tools/builder/utf8.h"
 
 namespace quillwen::sample {
 namespace {
