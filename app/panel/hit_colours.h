@@ -1,7 +1,7 @@
 #pragma once
 
 // How a hit is drawn in the result list, by the hit rows' 語 cell and by the
-// columns of a parallel passage that differ from the text looked for: red on
+// columns of a similar passage that differ from the text looked for: red on
 // light grey.
 
 #include <QColor>

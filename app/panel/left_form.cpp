@@ -401,8 +401,8 @@ void CLeftForm::LayoutPanel() {
   if (m_model) {
     // Similar places are listed on one page.
     const bool similar = m_model->ShowsSimilarRows();
-    input.resultPages = similar ? 0 : m_model->Paging().m_nResultPages;
-    input.curResultPage = similar ? 0 : m_model->Paging().m_nCurResultPage;
+    input.resultPages = similar ? 0 : m_model->Paging().ResultPages();
+    input.curResultPage = similar ? 0 : m_model->Paging().CurResultPage();
     input.distribution = m_model->View() == quillwen::ResultView::kDistribution && !similar;
   }
   input.pagerButtonWidth = m_searchTab->PreviousButton()->width();

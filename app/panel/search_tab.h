@@ -77,7 +77,7 @@ class CSearchTab : public QObject {
 
   // The search as the controls and the query page's input element stand.
   quillwen::SearchRequest ReadRequest() const;
-  // A parallel-passage search of `selection` with the tab's target and variant option.
+  // A similar-passage search of `selection` with the tab's target and variant option.
   quillwen::SimilarSearchRequest ReadSimilarRequest(const QString& selection) const;
   // A search of `request` ran: it goes first in the history.
   void AddToHistory(const quillwen::SearchRequest& request);
@@ -90,7 +90,7 @@ class CSearchTab : public QObject {
   void ShowSummary(const std::u16string& summary);
   void ShowPager(bool visible);
   void UpdatePager(const quillwen::PagerState& pager);
-  // The rows, hit rows, parallel passages and distribution the update carries;
+  // The rows, hit rows, similar passages and distribution the update carries;
   // `narrowedRecord` is the record the result is narrowed to.
   void ShowResult(const quillwen::PanelUpdate& update, int narrowedRecord);
   // The header's sort indicator for the order in force in the rows shown.

@@ -163,7 +163,7 @@ void KeywordResult::OrderHitRows(HitRowOrder order, PanelUpdate& update) {
 
 void KeywordResult::SetContextChars(size_t chars, PanelUpdate& update) {
   m_nContextChars = chars;
-  if (m_resultView == ResultView::kHits && m_paging.m_nResultPages > 0) ReportList(update);
+  if (m_resultView == ResultView::kHits && m_paging.ResultPages() > 0) ReportList(update);
 }
 
 void KeywordResult::ForEachHitRow(const std::function<void(const HitRow&)>& sink) {

@@ -4,7 +4,7 @@
 // range and the index, with the commands the tree, the search tab, the result
 // list and the main window's reading commands send. The state lives in three
 // parts that each own theirs: the reading and its history (ReadingModel), the
-// keyword search's result (KeywordResult) and the parallel-passage search's
+// keyword search's result (KeywordResult) and the similar-passage search's
 // rows (SimilarList); this class routes each command to them and gathers what
 // they changed. Every command answers with a PanelUpdate, the part of what the
 // panel shows that it changed; a front end paints that and never writes the
@@ -136,7 +136,7 @@ class LeftFormModel {
   // keyword search is chosen or the next search. The selection's own place
   // leads, marked as itself, when the page shown holds it.
   PanelUpdate FindSimilar(const SimilarSearchRequest& request);
-  // A row of the parallel-passage search: its page with the similar stretch
+  // A row of the similar-passage search: its page with the similar stretch
   // marked, shown there. Nothing changes when the page cannot be read.
   PanelUpdate ShowSimilarRow(size_t index);
   // Previous (-1) or next (+1) page of the volume shown.
@@ -186,7 +186,7 @@ class LeftFormModel {
   // Row `i` of the page rows in the order chosen.
   SearchNodeTag OrderedRow(size_t i) const { return m_result.OrderedRow(i); }
   ResultView View() const { return m_result.View(); }
-  // The list shows the rows of a parallel-passage search, not the keyword
+  // The list shows the rows of a similar-passage search, not the keyword
   // search's view.
   bool ShowsSimilarRows() const { return m_similar.Shown(); }
   std::span<const SimilarRow> SimilarRows() const { return m_similar.Rows(); }

@@ -16,7 +16,7 @@
 namespace quillwen {
 
 struct PageVisit {
-  // A similar place: a result page of a parallel-passage search, its stretch
+  // A similar place: a result page of a similar-passage search, its stretch
   // marked.
   enum class Kind { kStoredPage, kResultPage, kSimilarPlace };
   Kind kind = Kind::kStoredPage;

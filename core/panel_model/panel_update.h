@@ -59,7 +59,7 @@ struct SearchRequest {
   std::optional<int> range;
 };
 
-// A parallel-passage search from the page view: the selected text, and the
+// A similar-passage search from the page view: the selected text, and the
 // search tab's target and variant option.
 struct SimilarSearchRequest {
   std::u16string selection;
@@ -100,7 +100,7 @@ struct PanelUpdate {
   // command. A command that changes the list gives one of the two.
   std::optional<std::span<const SearchNodeTag>> rows;
   std::optional<std::span<const HitRow>> hitRows;
-  // The rows of a parallel-passage search (all of them: the list has one page),
+  // The rows of a similar-passage search (all of them: the list has one page),
   // and the one whose place is shown.
   std::optional<std::span<const SimilarRow>> similarRows;
   std::optional<size_t> similarSelection;

@@ -6,22 +6,22 @@
 
 namespace quillwen {
 void ResultPaging::Reset(size_t rowCount) {
-  rowCount_ = rowCount;
+  m_nRowCount = rowCount;
   m_nResultPages = static_cast<int32_t>((rowCount + kRowsPerResultPage - 1) / kRowsPerResultPage);
   m_nCurResultPage = m_nResultPages > 0 ? 1 : 0;
 }
 
 size_t ResultPaging::FirstRow() const {
-  if (m_nCurResultPage < 1 || m_nCurResultPage > m_nResultPages) return rowCount_;
+  if (m_nCurResultPage < 1 || m_nCurResultPage > m_nResultPages) return m_nRowCount;
   return static_cast<size_t>(m_nCurResultPage - 1) * kRowsPerResultPage;
 }
 
 size_t ResultPaging::RowCount() const {
-  return std::min<size_t>(kRowsPerResultPage, rowCount_ - FirstRow());
+  return std::min<size_t>(kRowsPerResultPage, m_nRowCount - FirstRow());
 }
 
 bool ResultPaging::ShowRow(size_t row) {
-  if (row >= rowCount_) return false;
+  if (row >= m_nRowCount) return false;
   const auto page = static_cast<int32_t>(row / kRowsPerResultPage + 1);
   if (page == m_nCurResultPage) return false;
   m_nCurResultPage = page;

@@ -48,11 +48,14 @@ class ResultPaging {
 
   PagerState Pager() const;
 
-  int32_t m_nResultPages = 0;
-  int32_t m_nCurResultPage = 0;
+  // How many list pages there are, and the one shown (1-based; 0 without rows).
+  int32_t ResultPages() const { return m_nResultPages; }
+  int32_t CurResultPage() const { return m_nCurResultPage; }
 
  private:
-  size_t rowCount_ = 0;
+  int32_t m_nResultPages = 0;
+  int32_t m_nCurResultPage = 0;
+  size_t m_nRowCount = 0;
 };
 
 // The leading decimal number of an edit's text, 0 when there is none.

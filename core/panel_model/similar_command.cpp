@@ -1,4 +1,4 @@
-// The parallel-passage search of the panel model: finding the places of a
+// The similar-passage search of the panel model: finding the places of a
 // selection, listing them, and showing a place with its stretch marked.
 
 #include "core/panel_model/left_form_model.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The result of a parallel-passage search as the list shows it: its rows, the
+// The result of a similar-passage search as the list shows it: its rows, the
 // part of a page they were found in, the row whose place was shown last, and
 // its summary. While the list shows them the hit commands step from place to
 // place.

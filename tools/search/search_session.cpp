@@ -201,7 +201,7 @@ std::string ResultJson(const LeftFormModel& model) {
       .Key("places")
       .Number(model.Places())
       .Key("listPages")
-      .Number(int64_t{model.Paging().m_nResultPages})
+      .Number(int64_t{model.Paging().ResultPages()})
       .Key("rows")
       .BeginArray();
   for (size_t i = 0; i < model.SearchNodes().Count(); ++i) {

@@ -175,7 +175,7 @@ class ResultListTest : public QObject, public ReaderHarness {
     // 頁: page 1 of every volume, then page 2, ...; ties in reading order.
     ClickHeader(kPageColumn);
     QCOMPARE(Model().PageOrder(), PageRowOrder::kVolumePage);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 1);
+    QCOMPARE(Model().Paging().CurResultPage(), 1);
     QCOMPARE(RowAt(0), (Row{"經部", "學而", "1", "1"}));
     QCOMPARE(RowAt(1), (Row{"史部", ToQString(kLongVolume), "1", "1"}));
     QCOMPARE(RowAt(59), (Row{"史部", ToQString(kLongVolume), "30", "1"}));
@@ -189,7 +189,7 @@ class ResultListTest : public QObject, public ReaderHarness {
 
     // 箇所: most places first, from list page 1.
     ClickHeader(kPlacesColumn);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 1);
+    QCOMPARE(Model().Paging().CurResultPage(), 1);
     QCOMPARE(RowAt(0), (Row{"經部", "學而", "50", "3"}));
     QCOMPARE(RowAt(1), (Row{"史部", ToQString(kLongVolume), "7", "2"}));
     QCOMPARE(RowAt(2), (Row{"經部", "學而", "1", "1"}));
@@ -348,7 +348,7 @@ class ResultListTest : public QObject, public ReaderHarness {
     ClickHeader(kRightContextColumn);
     QCOMPARE(Model().HitOrder(), HitRowOrder::kRightContext);
     QCOMPARE(List()->header()->sortIndicatorSection(), kRightContextColumn);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 1);
+    QCOMPARE(Model().Paging().CurResultPage(), 1);
     // Empty right contexts first, in reading order (the last hit of 學而 50,
     // then the two unmarked places of page 7), then "下之", "事" and "天之下之".
     QCOMPARE(List()->topLevelItem(0)->text(kWhereColumn),

@@ -74,7 +74,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     Search(QStringLiteral("之"));
     QCOMPARE(Panel()->SummaryLabel()->text(),
              QStringLiteral("全部で %1 頁で、%1 箇所でした。").arg(rows));
-    QCOMPARE(Model().Paging().m_nResultPages, listPages);
+    QCOMPARE(Model().Paging().ResultPages(), listPages);
     QCOMPARE(Panel()->ResultList()->topLevelItemCount(), 100);
     QCOMPARE(Rows().front().page, QStringLiteral("1"));
     QCOMPARE(Panel()->PageCountLabel()->text(), QStringLiteral("/%1").arg(listPages));
@@ -86,7 +86,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
 
     for (int page = 2; page <= listPages; ++page)
       QTest::mouseClick(Panel()->NextButton(), Qt::LeftButton);
-    QCOMPARE(Model().Paging().m_nCurResultPage, listPages);
+    QCOMPARE(Model().Paging().CurResultPage(), listPages);
     QCOMPARE(Panel()->ResultList()->topLevelItemCount(), lastPageRows);
     QCOMPARE(Rows().back().page, QString::number(rows));
     QVERIFY(!Panel()->NextButton()->isEnabled());
@@ -94,7 +94,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     QCOMPARE(Panel()->PageEdit()->text(), QString::number(listPages));
     if (listPages > 1) {
       QTest::mouseClick(Panel()->PreviousButton(), Qt::LeftButton);
-      QCOMPARE(Model().Paging().m_nCurResultPage, listPages - 1);
+      QCOMPARE(Model().Paging().CurResultPage(), listPages - 1);
       QCOMPARE(Panel()->ResultList()->topLevelItemCount(), 100);
     }
   }
@@ -103,12 +103,12 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     QVERIFY(StartOnSearchTab(rows250_.path()));
     Search(QStringLiteral("之"));
     EditPage(QStringLiteral("3"));
-    QCOMPARE(Model().Paging().m_nCurResultPage, 3);
+    QCOMPARE(Model().Paging().CurResultPage(), 3);
     QCOMPARE(Rows().front().page, QStringLiteral("201"));
     QCOMPARE(Panel()->PageEdit()->text(), QStringLiteral("3"));
     for (const QString& refused : {QStringLiteral("0"), QStringLiteral("4"), QString()}) {
       EditPage(refused);
-      QCOMPARE(Model().Paging().m_nCurResultPage, 3);
+      QCOMPARE(Model().Paging().CurResultPage(), 3);
       QCOMPARE(Panel()->PageEdit()->text(), QStringLiteral("3"));
       QCOMPARE(Panel()->PageEdit()->selectedText(), QStringLiteral("3"));
     }
@@ -119,7 +119,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     // Leaving the edit applies it too.
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(Panel()->PageEdit(), &leave);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 2);
+    QCOMPARE(Model().Paging().CurResultPage(), 2);
     QCOMPARE(Rows().front().page, QStringLiteral("101"));
   }
 
@@ -141,7 +141,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     list->scrollToBottom();
     QVERIFY(bar->value() > 0);
     QTest::mouseClick(Panel()->NextButton(), Qt::LeftButton);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 2);
+    QCOMPARE(Model().Paging().CurResultPage(), 2);
     QCOMPARE(bar->value(), 0);
     QTest::mouseClick(Panel()->PreviousButton(), Qt::LeftButton);
     QCOMPARE(bar->value(), 0);
@@ -162,7 +162,7 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
          {Step{+1, 101, 2, 0}, Step{+1, 102, 2, 1}, Step{-1, 101, 2, 0}, Step{-1, 100, 1, 99}}) {
       Panel()->StepHit(step.delta);
       QCOMPARE(Model().CurPage(), step.page);
-      QCOMPARE(Model().Paging().m_nCurResultPage, step.listPage);
+      QCOMPARE(Model().Paging().CurResultPage(), step.listPage);
       QCOMPARE(Panel()->PageEdit()->text(), QString::number(step.listPage));
       QCOMPARE(list->currentItem(), list->topLevelItem(step.row));
       QVERIFY(list->viewport()->rect().contains(
@@ -203,18 +203,18 @@ class ResultPagesTest : public QObject, public SearchTabHarness {
     // to choose from; from the result list, a child of the panel, it acts once.
     Panel()->PageEdit()->setText(QStringLiteral("3"));
     QTest::keyClick(Panel()->ResultList(), Qt::Key_Enter);
-    QCOMPARE(Model().Paging().m_nCurResultPage, 3);
+    QCOMPARE(Model().Paging().CurResultPage(), 3);
     QCOMPARE(Model().KeyWords(), u"之");
     // A query typed into the field and entered is searched.
     KeywordField()->setText(QStringLiteral("天"));
     Panel()->PageEdit()->setText(QStringLiteral("2"));
     QTest::keyClick(KeywordField(), Qt::Key_Return);
     QCOMPARE(Model().KeyWords(), u"天");
-    QCOMPARE(Model().Paging().m_nCurResultPage, Model().SearchNodes().Count() == 0 ? 0 : 1);
+    QCOMPARE(Model().Paging().CurResultPage(), Model().SearchNodes().Count() == 0 ? 0 : 1);
     KeywordField()->setText(QStringLiteral("之"));
     QTest::keyClick(KeywordField(), Qt::Key_Enter);
     QCOMPARE(Model().KeyWords(), u"之");
-    QCOMPARE(Model().Paging().m_nCurResultPage, 1);
+    QCOMPARE(Model().Paging().CurResultPage(), 1);
   }
 
   // The list orders nothing itself: a header click asks for the order of the

@@ -94,7 +94,7 @@ class SearchTabTest : public QObject {
     QCOMPARE(request.nearDistance, entry.nearDistance);
     QCOMPARE(qobject_cast<QSpinBox*>(tab_->Controls().at(quillwen::kNearDistance))->isEnabled(),
              entry.method == SearchMethod::kNear);
-    // A parallel-passage search takes the same target and variant option.
+    // A similar-passage search takes the same target and variant option.
     const quillwen::SimilarSearchRequest similar = tab_->ReadSimilarRequest(QStringLiteral("學而"));
     QCOMPARE(similar.selection, std::u16string(u"學而"));
     QCOMPARE(similar.target, entry.target);

@@ -79,7 +79,7 @@ TEST_F(KeywordResultTest, TheRowsKeepToTheRangeAndTheSummaryCountsThem) {
     SearchIn(result, c.range == 0 ? catalogue_.Root() : catalogue_.NodeOf(c.range));
     EXPECT_EQ(result.SearchNodes().Count(), c.rows) << c.range;
     EXPECT_EQ(result.Summary(), c.summary) << c.range;
-    EXPECT_EQ(result.Paging().m_nResultPages, c.listPages) << c.range;
+    EXPECT_EQ(result.Paging().ResultPages(), c.listPages) << c.range;
     PanelUpdate update;
     result.ReportList(update);
     ASSERT_TRUE(update.rows) << c.range;
@@ -117,7 +117,7 @@ TEST_F(KeywordResultTest, AResultPageOnTheSecondListPageTurnsTheListToItsRow) {
   EXPECT_EQ(result.HitPageRow(), 120);
   EXPECT_EQ(update.listSelection, 120);
   ASSERT_TRUE(update.rows);
-  EXPECT_EQ(result.Paging().m_nCurResultPage, 2);
+  EXPECT_EQ(result.Paging().CurResultPage(), 2);
   EXPECT_EQ(update.rows->front().page, 100);
   // On the list page shown, the list stays and only selects the row.
   PanelUpdate same;
@@ -164,7 +164,7 @@ TEST_F(KeywordResultTest, AForgottenResultHasNoRowsNorListPages) {
   EXPECT_EQ(result.SearchNodes().Count(), 0u);
   EXPECT_EQ(result.Places(), 0);
   EXPECT_EQ(result.HitPageRow(), -1);
-  EXPECT_EQ(result.Paging().m_nResultPages, 0);
+  EXPECT_EQ(result.Paging().ResultPages(), 0);
   EXPECT_TRUE(result.ListRows().empty());
 }
 

@@ -134,7 +134,7 @@ TEST_F(LeftFormModelTest, SearchListsRowsInsideTheRangeWithTheSummary) {
   EXPECT_EQ(rows[0], (SearchNodeTag{u"経部", u"論語", u"巻一", 0, 1, 1}));
   EXPECT_EQ(rows[1], (SearchNodeTag{u"経部", u"論語", u"巻一", 2, 3, 1}));
   EXPECT_EQ(rows[2], (SearchNodeTag{u"経部", u"論語", u"巻二", 3, 1, 3}));
-  EXPECT_EQ(model->Paging().m_nResultPages, 1);
+  EXPECT_EQ(model->Paging().ResultPages(), 1);
   EXPECT_EQ(model->ListRows().size(), 3u);
   ASSERT_TRUE(update.rows);
   EXPECT_EQ(update.rows->size(), 3u);
@@ -807,7 +807,7 @@ TEST(LeftFormModelPaging, TwoHundredFiftyRowsMakeThreeListPages) {
   model.InitialUpdate();
   const PanelUpdate search = model.Search(Keywords(u"之"));
   ASSERT_EQ(Outcome(search), SearchOutcome::kRan);
-  EXPECT_EQ(model.Paging().m_nResultPages, 3);
+  EXPECT_EQ(model.Paging().ResultPages(), 3);
   EXPECT_EQ(search.pager->countLabel, u"/3");
   EXPECT_EQ(model.ListRows().size(), 100u);
   EXPECT_EQ(model.ListRows().front().volumePage, 1);

@@ -17,8 +17,8 @@ class ResultPagingTest : public ::testing::TestWithParam<PagingCase> {};
 TEST_P(ResultPagingTest, CountsListPages) {
   ResultPaging paging;
   paging.Reset(GetParam().rows);
-  EXPECT_EQ(paging.m_nResultPages, GetParam().pages);
-  EXPECT_EQ(paging.m_nCurResultPage, GetParam().current);
+  EXPECT_EQ(paging.ResultPages(), GetParam().pages);
+  EXPECT_EQ(paging.CurResultPage(), GetParam().current);
   EXPECT_EQ(paging.RowCount(), GetParam().rowsOnFirstPage);
   EXPECT_EQ(paging.Pager().visible, GetParam().rows > 0);
 }
@@ -69,12 +69,12 @@ TEST(ResultPaging, ShowRowMakesItsListPageCurrent) {
        {Case{0, false, 1}, Case{99, false, 1}, Case{100, true, 2}, Case{199, false, 2},
         Case{249, true, 3}, Case{250, false, 3}, Case{5, true, 1}}) {
     EXPECT_EQ(paging.ShowRow(c.row), c.changed) << c.row;
-    EXPECT_EQ(paging.m_nCurResultPage, c.page) << c.row;
+    EXPECT_EQ(paging.CurResultPage(), c.page) << c.row;
     EXPECT_EQ(paging.FirstRow(), static_cast<size_t>(c.page - 1) * 100) << c.row;
   }
   paging.Reset(0);
   EXPECT_FALSE(paging.ShowRow(0));
-  EXPECT_EQ(paging.m_nCurResultPage, 0);
+  EXPECT_EQ(paging.CurResultPage(), 0);
 }
 
 TEST(ResultPaging, PageEditAcceptsOnlyPagesInRange) {
@@ -92,7 +92,7 @@ TEST(ResultPaging, PageEditAcceptsOnlyPagesInRange) {
     ResultPaging paging;
     paging.Reset(250);
     EXPECT_EQ(paging.ApplyPageEdit(c.text), c.changes);
-    EXPECT_EQ(paging.m_nCurResultPage, c.current);
+    EXPECT_EQ(paging.CurResultPage(), c.current);
     // A refused number leaves the edit to show the current page again.
     EXPECT_EQ(paging.Pager().editText, std::u16string(1, static_cast<char16_t>(u'0' + c.current)));
   }

@@ -1,4 +1,4 @@
-// The rows of a parallel-passage search as the list holds them: stepping from
+// The rows of a similar-passage search as the list holds them: stepping from
 // row to row, the place a row names, leaving them for the keyword search's
 // rows, and forgetting them with the collection.
 
