@@ -69,7 +69,25 @@ bool IsTurnedScript(char32_t c) {
   return (c >= 0x21 && c <= 0x7E) || (c >= 0xC0 && c <= 0x24F) || (c >= 0x370 && c <= 0x3FF);
 }
 
+bool IsOneOf(std::u32string_view unit, std::u32string_view characters) {
+  return unit.size() == 1 && characters.find(unit.front()) != std::u32string_view::npos;
+}
+
 }  // namespace
+
+bool NeverBeginsColumn(std::u32string_view unit) {
+  // Their vertical presentation forms too, for text that already holds them.
+  return IsOneOf(unit,
+                 U"，。、：；！？．,.:;!?）〕］｝〉》」』】〗〙〟’”)]}"
+                 U"\uFE10\uFE11\uFE12\uFE13\uFE14\uFE15\uFE16\uFE36\uFE38\uFE3A"
+                 U"\uFE3C\uFE3E\uFE40\uFE42\uFE44\uFE18\uFE48");
+}
+
+bool NeverEndsColumn(std::u32string_view unit) {
+  return IsOneOf(unit,
+                 U"（〔［｛〈《「『【〖〘〝‘“([{"
+                 U"\uFE35\uFE37\uFE39\uFE3B\uFE3D\uFE3F\uFE41\uFE43\uFE17\uFE47");
+}
 
 bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 

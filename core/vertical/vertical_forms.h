@@ -31,4 +31,10 @@ VerticalGlyph VerticalGlyphOf(std::u32string_view unit);
 
 bool IsAsciiDigit(char32_t c);
 
+// A typesetter never begins a column with a mark that closes what stands
+// before it (，。、：；！？ and closing brackets), nor ends one with an opening
+// bracket: the mark would read as belonging to the wrong column.
+bool NeverBeginsColumn(std::u32string_view unit);
+bool NeverEndsColumn(std::u32string_view unit);
+
 }  // namespace quillwen::vertical

@@ -76,9 +76,38 @@ class Builder {
         PlaceAnnotation(i, end, size);
         i = end;
       } else {
-        PlaceMain(i++, size);
+        const size_t end = KeptTogether(i, block.end);
+        if (y_ > 0 && y_ + Reach(i, end, size) > Height())
+          NewTextColumn(out_.columns.back().width, i);
+        for (; i < end; ++i) PlaceMain(i, size);
       }
     }
+  }
+
+  bool IsMain(size_t unit, size_t blockEnd) const {
+    return unit < blockEnd && document_.units[unit].role == TextRole::kMain;
+  }
+
+  // The end of the main units from `unit` on that go into one column: opening
+  // brackets with what they open, and a character with the closing marks after
+  // it, so that the character moves to the next column with its marks rather
+  // than the marks beginning a column alone.
+  size_t KeptTogether(size_t unit, size_t blockEnd) const {
+    const auto& units = document_.units;
+    if (units[unit].IsSpace()) return unit + 1;
+    size_t end = unit;
+    while (NeverEndsColumn(units[end].text) && IsMain(end + 1, blockEnd) &&
+           !units[end + 1].IsSpace())
+      ++end;
+    ++end;
+    while (IsMain(end, blockEnd) && NeverBeginsColumn(units[end].text)) ++end;
+    return end;
+  }
+
+  double Reach(size_t begin, size_t end, double size) const {
+    double reach = 0;
+    for (size_t i = begin; i < end; ++i) reach += Advance(i, size);
+    return reach;
   }
 
   // Whether a stretch `advance` long still fits below y_; a column that holds

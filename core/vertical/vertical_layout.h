@@ -3,7 +3,9 @@
 // Vertical text laid into columns: top to bottom, columns right to left, each
 // block beginning a column of its own; annotations set as two half-size lines
 // side by side inside the column (割注), the right line filled first, running
-// on into the next column when long; a one-character annotation centred; the
+// on into the next column when long; a one-character annotation centred; no
+// column beginning with a closing mark or ending with an opening bracket (the
+// character before the mark goes over with it); the
 // margin lines as narrow columns at the page's outer edge. Positions are in
 // pixels from the top left of the whole layout, whose width grows with the
 // columns; the view scrolls it right to left.

@@ -148,6 +148,63 @@ TEST(VerticalLayoutTest, CaretPlacesAndCellsAgree) {
   EXPECT_EQ(cells[2], layout.UnitCell(5));
 }
 
+// Each column's units in reading order, annotations written {…}.
+std::vector<std::u32string> ColumnTexts(const VerticalDocument& document,
+                                        const VerticalLayout& layout) {
+  std::vector<std::u32string> texts;
+  for (const LayoutColumn& column : layout.columns) {
+    std::u32string text;
+    bool annotation = false;
+    for (size_t p = column.begin; p < column.end; ++p) {
+      const TextUnit& unit = document.units[layout.placed[p].unit];
+      const bool isAnnotation = unit.role == TextRole::kAnnotation;
+      if (isAnnotation != annotation) text += isAnnotation ? U'{' : U'}';
+      annotation = isAnnotation;
+      text += unit.text;
+    }
+    if (annotation) text += U'}';
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(VerticalLayoutTest, NoColumnBeginsWithAClosingMarkOrEndsWithAnOpeningBracket) {
+  // Five characters to a column, a turned bracket half of one.
+  const struct {
+    std::u32string text;
+    std::vector<std::u32string> columns;
+  } cases[] = {
+      {U"一二三四五六七八九十", {U"一二三四五", U"六七八九十"}},
+      // The character before the mark goes over with it.
+      {U"一二三四五。六", {U"一二三四", U"五。六"}},
+      {U"一二三四五，拟化工", {U"一二三四", U"五，拟化工"}},
+      {U"一二三四五：子游", {U"一二三四", U"五：子游"}},
+      {U"一二三四五；", {U"一二三四", U"五；"}},
+      {U"一二三四五！？", {U"一二三四", U"五！？"}},
+      // Two closing marks go with the character before them.
+      {U"一二三四五」。六", {U"一二三四", U"五」。六"}},
+      {U"一二三四。」", {U"一二三", U"四。」"}},
+      {U"一二三四五）", {U"一二三四", U"五）"}},
+      // A mark that fits stays where it is.
+      {U"一二三四。五六", {U"一二三四。", U"五六"}},
+      // An opening bracket goes over with what it opens.
+      {U"一二三四「五」六", {U"一二三四", U"「五」六"}},
+      {U"一二三「『四』」", {U"一二三", U"「『四』」"}},
+      {U"一二三四「「五", {U"一二三四", U"「「五"}},
+      // Brackets are half as tall as a character here: these fit as they stand.
+      {U"一二三四』》", {U"一二三四』》"}},
+      {U"一二三「四」五", {U"一二三「四」", U"五"}},
+      // Two-line notes still run on across columns, and the text after them too.
+      {U"一二三四{注文注文注文}五。", {U"一二三四{注文注文}", U"{注文}五。"}},
+      {U"一二三{注文注文}四。", {U"一二三{注文注文}", U"四。"}},
+  };
+  for (const auto& c : cases) {
+    const VerticalDocument document = Document({c.text});
+    const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+    EXPECT_EQ(ColumnTexts(document, layout), c.columns) << "case " << &c - cases;
+  }
+}
+
 TEST(VerticalLayoutTest, ColumnsShorterThanACharacterStillTakeOneEach) {
   LayoutMetrics metrics = Metrics();
   metrics.columnHeight = 3;
