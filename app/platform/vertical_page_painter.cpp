@@ -46,7 +46,8 @@ void DrawGlyph(QPainter& painter, const QString& text, const VerticalGlyph& glyp
       painter.translate(cell.center());
       painter.rotate(90);
       painter.drawText(QRectF(-cell.height() / 2, -cell.width() / 2, cell.height(), cell.width()),
-                       Qt::AlignCenter, text);
+                       Qt::AlignCenter,
+                       glyph.turnedAs != 0 ? QString::fromUcs4(&glyph.turnedAs, 1) : text);
       painter.restore();
       return;
     }
@@ -79,6 +80,9 @@ GlyphMeasure VerticalFontMeasure() {
     // column as far as it is wide.
     if (form != GlyphForm::kTurned) return size;
     const QFontMetricsF metrics(VerticalReadingFont(size));
+    const VerticalGlyph glyph = VerticalGlyphOf(unit);
+    if (glyph.turnedAs != 0)
+      return metrics.horizontalAdvance(QString::fromUcs4(&glyph.turnedAs, 1));
     return metrics.horizontalAdvance(
         QString::fromUcs4(unit.data(), static_cast<qsizetype>(unit.size())));
   };

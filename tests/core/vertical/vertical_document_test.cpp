@@ -158,18 +158,38 @@ TEST(VerticalDocumentTest, FormsOfPunctuation) {
     char32_t character;
     VerticalGlyph glyph;
   } cases[] = {
-      {U'。', {GlyphForm::kCorner, 0xFE12}}, {U'、', {GlyphForm::kCorner, 0xFE11}},
-      {U'：', {GlyphForm::kCorner, 0xFE13}}, {U'；', {GlyphForm::kCorner, 0xFE14}},
-      {U'！', {GlyphForm::kCorner, 0xFE15}}, {U'？', {GlyphForm::kCorner, 0xFE16}},
-      {U'『', {GlyphForm::kTurned, 0xFE43}}, {U'）', {GlyphForm::kTurned, 0xFE36}},
-      {U'《', {GlyphForm::kTurned, 0xFE3D}}, {U'〉', {GlyphForm::kTurned, 0xFE40}},
-      {U'—', {GlyphForm::kTurned, 0xFE31}},  {U'…', {GlyphForm::kTurned, 0xFE19}},
-      {U'月', {GlyphForm::kUpright, 0}},     {U'\u3000', {GlyphForm::kUpright, 0}},
+      {U'。', {GlyphForm::kCorner, 0xFE12}},
+      {U'、', {GlyphForm::kCorner, 0xFE11}},
+      {U'：', {GlyphForm::kTurned, 0xFE13}},
+      {U'；', {GlyphForm::kTurned, 0xFE14}},
+      // Quotation marks as the corner brackets a vertical page prints for them.
+      {U'“', {GlyphForm::kTurned, 0xFE41, U'「'}},
+      {U'”', {GlyphForm::kTurned, 0xFE42, U'」'}},
+      {U'‘', {GlyphForm::kTurned, 0xFE43, U'『'}},
+      {U'’', {GlyphForm::kTurned, 0xFE44, U'』'}},
+      {U'！', {GlyphForm::kCorner, 0xFE15}},
+      {U'？', {GlyphForm::kCorner, 0xFE16}},
+      {U'『', {GlyphForm::kTurned, 0xFE43}},
+      {U'）', {GlyphForm::kTurned, 0xFE36}},
+      {U'《', {GlyphForm::kTurned, 0xFE3D}},
+      {U'〉', {GlyphForm::kTurned, 0xFE40}},
+      {U'—', {GlyphForm::kTurned, 0xFE31}},
+      {U'…', {GlyphForm::kTurned, 0xFE19}},
+      {U'月', {GlyphForm::kUpright, 0}},
+      {U'\u3000', {GlyphForm::kUpright, 0}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VerticalGlyphOf(std::u32string(1, c.character)), c.glyph)
         << static_cast<uint32_t>(c.character);
   }
+}
+
+TEST(VerticalDocumentTest, CopiedTextKeepsThePagesOwnMarks) {
+  const VerticalDocument page = ReadVerticalDocument(Page("<p>曰：“善；‘可’。”</p>", "m"), 0);
+  ASSERT_EQ(page.units.size(), 10u);
+  EXPECT_EQ(page.units[1].glyph.presentationForm, 0xFE13u);
+  EXPECT_EQ(page.units[2].glyph.presentationForm, 0xFE41u);
+  EXPECT_EQ(page.Text(0, page.units.size()), U"曰：“善；‘可’。”");
 }
 
 TEST(VerticalDocumentTest, FindAndTextStayInReadingOrder) {
