@@ -160,9 +160,8 @@ void PaintVerticalPage(QPainter& painter, const VerticalDocument& document,
     const QRectF cell = ToRect(c.cell);
     if (!cell.intersects(clip)) continue;
     painter.setFont(VerticalReadingFont(c.size));
-    const std::u32string text(1, c.character);
-    DrawGlyph(painter, QString::fromUcs4(&c.character, 1), VerticalGlyphOf(text), cell, c.size,
-              options.presentationForms);
+    DrawGlyph(painter, QString::fromUcs4(c.text.data(), static_cast<qsizetype>(c.text.size())),
+              c.glyph, cell, c.size, options.presentationForms);
   }
 }
 

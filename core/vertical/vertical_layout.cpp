@@ -190,14 +190,23 @@ class Builder {
     for (const std::u32string& line : document_.marginLines) {
       if (line.empty()) continue;
       size_t column = NewColumn(size);
-      for (const char32_t c : line) {
-        const std::u32string text(1, c);
-        const VerticalGlyph glyph = VerticalGlyphOf(text);
-        const double advance = std::max(0.0, measure_(text, glyph.form, size));
-        if (!Fits(advance)) column = NewColumn(size);
-        margin_.push_back({c, {0, y_, size, advance}, size});
-        marginColumn_.push_back(column);
-        y_ += advance;
+      for (size_t i = 0; i < line.size();) {
+        size_t run = i;
+        while (run < line.size() && IsAsciiDigit(line[run])) ++run;
+        // A page number of one or two digits shares a cell; a longer one lies
+        // turned digit by digit.
+        const size_t digits = run - i;
+        const size_t end = digits > 2 ? run : i + (digits == 2 ? 2 : 1);
+        for (; i < end; i += digits == 2 ? 2 : 1) {
+          std::u32string text = line.substr(i, digits == 2 ? 2 : 1);
+          const VerticalGlyph glyph =
+              digits > 2 ? VerticalGlyph{GlyphForm::kTurned, 0} : VerticalGlyphOf(text);
+          const double advance = std::max(0.0, measure_(text, glyph.form, size));
+          if (!Fits(advance)) column = NewColumn(size);
+          margin_.push_back({std::move(text), glyph, {0, y_, size, advance}, size});
+          marginColumn_.push_back(column);
+          y_ += advance;
+        }
       }
     }
   }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,9 +55,11 @@ struct PlacedUnit {
   double size = 0;
 };
 
-// A margin line's characters, each in its cell.
+// A margin line's characters, each in its cell: one character, or a number of
+// one or two digits standing side by side in one cell as in the text.
 struct PlacedMarginCharacter {
-  char32_t character = 0;
+  std::u32string text;
+  VerticalGlyph glyph;
   LayoutRect cell;
   double size = 0;
 };

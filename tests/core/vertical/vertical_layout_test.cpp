@@ -114,7 +114,7 @@ TEST(VerticalLayoutTest, SpacesTurnedTextAndTheMargin) {
   EXPECT_EQ(layout.UnitCell(7), (LayoutRect{layout.columns[1].x, 5, 10, 5}));
   // The margin on the right: two narrow columns before the text.
   ASSERT_EQ(layout.margin.size(), 3u);
-  EXPECT_EQ(layout.margin[0].character, U'書');
+  EXPECT_EQ(layout.margin[0].text, U"書");
   EXPECT_EQ(layout.margin[0].cell.x, layout.width - 10);
   EXPECT_EQ(layout.margin[2].cell.x, layout.width - 26);
   EXPECT_EQ(layout.columns[0].x, layout.width - 42);
@@ -146,6 +146,43 @@ TEST(VerticalLayoutTest, CaretPlacesAndCellsAgree) {
   const std::vector<LayoutRect> cells = layout.RangeCells(3, 6);
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[2], layout.UnitCell(5));
+}
+
+TEST(VerticalLayoutTest, APageNumberOfTwoDigitsStandsSideBySideInOneCell) {
+  const struct {
+    std::u32string line;
+    std::vector<std::u32string> cells;
+    std::vector<GlyphForm> forms;
+    double height;  // how far the line reaches down its column
+  } cases[] = {
+      {U"18", {U"18"}, {GlyphForm::kSideBySide}, 10},
+      {U"7", {U"7"}, {GlyphForm::kSideBySide}, 10},
+      {U"卷3", {U"卷", U"3"}, {GlyphForm::kUpright, GlyphForm::kSideBySide}, 20},
+      {U"第12頁",
+       {U"第", U"12", U"頁"},
+       {GlyphForm::kUpright, GlyphForm::kSideBySide, GlyphForm::kUpright},
+       30},
+      // Three digits lie turned, one after another, as in the text.
+      {U"123",
+       {U"1", U"2", U"3"},
+       {GlyphForm::kTurned, GlyphForm::kTurned, GlyphForm::kTurned},
+       15},
+  };
+  for (const auto& c : cases) {
+    const VerticalLayout layout =
+        LayOutVertically(Document({U"一"}, false, {c.line}), Metrics(), FixedMeasure);
+    std::vector<std::u32string> cells;
+    std::vector<GlyphForm> forms;
+    for (const PlacedMarginCharacter& m : layout.margin) {
+      cells.push_back(m.text);
+      forms.push_back(m.glyph.form);
+    }
+    EXPECT_EQ(cells, c.cells) << "case " << &c - cases;
+    EXPECT_EQ(forms, c.forms) << "case " << &c - cases;
+    ASSERT_FALSE(layout.margin.empty());
+    EXPECT_EQ(layout.margin.back().cell.y + layout.margin.back().cell.height, c.height)
+        << "case " << &c - cases;
+  }
 }
 
 // Each column's units in reading order, annotations written {…}.
