@@ -93,6 +93,10 @@ VerticalLayout LayOutVerticalPage(const VerticalDocument& document, int pointSiz
   LayoutMetrics metrics;
   metrics.fontSize = pointSize * device.logicalDpiY() / 72.0;
   metrics.columnHeight = columnHeight;
+  // 11 pixels on a screen of 96 dpi at the standard size, and as much more or
+  // less as the reader zooms or the device is finer.
+  metrics.minimumAnnotationSize =
+      11.0 * pointSize / quillwen::kStandardTextSize * device.logicalDpiY() / 96.0;
   return LayOutVertically(document, metrics, VerticalFontMeasure());
 }
 

@@ -68,7 +68,13 @@ class Builder {
     const double size = block.kind == BlockKind::kHeading
                             ? metrics_.fontSize * metrics_.headingScale
                             : metrics_.fontSize;
-    NewTextColumn(size, block.begin);
+    // Every column of the block as wide as two lines of notes need, so that
+    // its columns keep one pitch.
+    const bool hasAnnotation =
+        std::any_of(document_.units.begin() + static_cast<std::ptrdiff_t>(block.begin),
+                    document_.units.begin() + static_cast<std::ptrdiff_t>(block.end),
+                    [](const TextUnit& unit) { return unit.role == TextRole::kAnnotation; });
+    NewTextColumn(hasAnnotation ? std::max(size, 2 * AnnotationSize(size)) : size, block.begin);
     for (size_t i = block.begin; i < block.end;) {
       if (document_.units[i].role == TextRole::kAnnotation) {
         size_t end = i;
@@ -126,9 +132,13 @@ class Builder {
     y_ += advance;
   }
 
+  double AnnotationSize(double columnSize) const {
+    return std::max(columnSize * metrics_.annotationScale, metrics_.minimumAnnotationSize);
+  }
+
   // Units [begin, end) of one annotation, as 割注.
   void PlaceAnnotation(size_t begin, size_t end, double columnSize) {
-    const double size = columnSize * metrics_.annotationScale;
+    const double size = AnnotationSize(columnSize);
     if (end - begin == 1) {
       const double advance = Advance(begin, size);
       if (!Fits(advance)) NewTextColumn(out_.columns.back().width, begin);

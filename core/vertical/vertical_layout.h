@@ -3,7 +3,8 @@
 // Vertical text laid into columns: top to bottom, columns right to left, each
 // block beginning a column of its own; annotations set as two half-size lines
 // side by side inside the column (割注), the right line filled first, running
-// on into the next column when long; a one-character annotation centred; no
+// on into the next column when long, the columns of a block with notes wide
+// enough for both lines; a one-character annotation centred; no
 // column beginning with a closing mark or ending with an opening bracket (the
 // character before the mark goes over with it); the
 // margin lines as narrow columns at the page's outer edge. Positions are in
@@ -28,9 +29,12 @@ struct LayoutMetrics {
   double fontSize = 18;          // the main text's em, in pixels
   double columnHeight = 600;     // from the top of a column to its foot
   double headingScale = 1.3;     // a heading's em, in main ems
-  double annotationScale = 0.5;  // an annotation line's em
-  double marginScale = 0.8;      // the margin lines' em
-  double columnGap = 0.6;        // between two columns, in main ems
+  double annotationScale = 0.6;  // an annotation line's em, in main ems
+  // Never smaller than this, in pixels: a note set at a fixed share of a small
+  // em is too small to read.
+  double minimumAnnotationSize = 0;
+  double marginScale = 0.8;  // the margin lines' em
+  double columnGap = 0.6;    // between two columns, in main ems
 };
 
 // How far `unit` reaches down the column drawn at em `size` in `form`.

@@ -45,6 +45,7 @@ LayoutMetrics Metrics() {
   metrics.columnHeight = 50;
   metrics.columnGap = 0.6;
   metrics.marginScale = 1.0;
+  metrics.annotationScale = 0.5;
   return metrics;
 }
 
@@ -181,6 +182,40 @@ TEST(VerticalLayoutTest, APageNumberOfTwoDigitsStandsSideBySideInOneCell) {
     EXPECT_EQ(forms, c.forms) << "case " << &c - cases;
     ASSERT_FALSE(layout.margin.empty());
     EXPECT_EQ(layout.margin.back().cell.y + layout.margin.back().cell.height, c.height)
+        << "case " << &c - cases;
+  }
+}
+
+TEST(VerticalLayoutTest, NotesAreSetReadableInColumnsWideEnoughForTwoLines) {
+  const struct {
+    double scale;
+    double minimum;
+    double noteSize;
+    double columnWidth;
+  } cases[] = {
+      {0.5, 0, 5, 10},  // two lines fill the column exactly
+      {0.6, 0, 6, 12},
+      {0.6, 7, 7, 14},  // the minimum wins over the share of a small em
+      {0.3, 0, 3, 10},  // never narrower than the main text needs
+  };
+  for (const auto& c : cases) {
+    LayoutMetrics metrics = Metrics();
+    metrics.annotationScale = c.scale;
+    metrics.minimumAnnotationSize = c.minimum;
+    // A block with notes, one without.
+    const VerticalDocument document = Document({U"甲{一二三四}乙", U"丙"});
+    const VerticalLayout layout = LayOutVertically(document, metrics, FixedMeasure);
+    ASSERT_EQ(layout.columns.size(), 2u) << "case " << &c - cases;
+    const double x = layout.columns[0].x;
+    EXPECT_EQ(layout.columns[0].width, c.columnWidth) << "case " << &c - cases;
+    EXPECT_EQ(layout.columns[1].width, 10) << "case " << &c - cases;
+    EXPECT_EQ(layout.placed[layout.placedOfUnit[1]].size, c.noteSize) << "case " << &c - cases;
+    // 一二 on the right line, 三四 on the left, neither over the other.
+    const double line = c.columnWidth / 2;
+    EXPECT_EQ(layout.UnitCell(1), (LayoutRect{x + line, 10, line, c.noteSize}))
+        << "case " << &c - cases;
+    EXPECT_EQ(layout.UnitCell(3), (LayoutRect{x, 10, line, c.noteSize})) << "case " << &c - cases;
+    EXPECT_EQ(layout.UnitCell(5), (LayoutRect{x, 10 + 2 * c.noteSize, c.columnWidth, 10}))
         << "case " << &c - cases;
   }
 }
