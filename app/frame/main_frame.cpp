@@ -99,9 +99,16 @@ CMainFrame::~CMainFrame() {
   delete m_commands;
   m_commands = nullptr;
   if (m_pLeftForm != nullptr) {
-    // While the panel's model still knows what it shows.
-    SaveReadingPlace(*m_pLeftForm);
-    SaveWindowGeometry(*this);
+    // A run that opened no collection (a data folder gone or mistyped) showed
+    // nothing worth keeping: what an earlier run saved must wait for the next
+    // run that opens one.
+    if (m_pLeftForm->OpenedCollection()) {
+      // While the panel's model still knows what it shows.
+      SaveReadingPlace(*m_pLeftForm);
+      SaveWindowGeometry(*this);
+    } else {
+      m_wndSplitter.KeepStoredRecord();
+    }
     m_pLeftForm->OnDestroy();
   }
   StartCompanionProgram();

@@ -172,6 +172,11 @@ bool CLeftForm::HasResultRows() const {
                                                  : m_model->SearchNodes().Count() > 0);
 }
 
+bool CLeftForm::OpenedCollection() const {
+  // Record numbers start at 1.
+  return m_model && m_model->Catalogue().NodeCount() > 1;
+}
+
 bool CLeftForm::SaveResultCsv(const QString& path, QString& error) {
   if (!m_model) return false;
   std::string message;

@@ -121,6 +121,9 @@ class CLeftForm : public QWidget {
 
   // Whether the last search listed anything (something to save).
   bool HasResultRows() const;
+  // Whether the catalogue loaded at start holds a record: false when the data
+  // folder had no collection to open.
+  bool OpenedCollection() const;
   // Saves the result as the list shows it (its view and order) as CSV into
   // `path`. False with `error` set when it could not be written.
   bool SaveResultCsv(const QString& path, QString& error);
