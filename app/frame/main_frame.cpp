@@ -43,6 +43,13 @@ bool CMainFrame::Create() {
   // the volume has one.
   connect(m_pBookView, &CBookView::readOnRequested, m_commands,
           [this] { m_commands->Run(ID_NEXT_PAGE); });
+  // Paging back past the top reads on backwards: the page before is read up
+  // from its end. The first page of a volume stays where it is.
+  connect(m_pBookView, &CBookView::readBackRequested, m_commands, [this] {
+    const int32_t before = m_pLeftForm->Model().CurPage();
+    m_commands->Run(ID_PREVIOUS_PAGE);
+    if (m_pLeftForm->Model().CurPage() != before) m_pBookView->Browser().ScrollToEnd();
+  });
   // What the page view has to say in passing (a copy that was cut).
   connect(m_pBookView, &CBookView::statusMessage, this, [this](const QString& text) {
     statusBar()->showMessage(text, kStatusMessageMilliseconds);

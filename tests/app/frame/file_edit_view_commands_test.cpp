@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -285,6 +286,65 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(Model().CurNode(), 4);
     QCOMPARE(Model().CurPage(), 2);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // PageUp and Shift+Space scroll a screen up and, at the top of a page, go
+  // back to the end of the page before, as PageDown at the bottom goes on.
+  void pageUpAtTheTopReadsBackFromTheEndOfThePageBefore_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("PageUp") << int(Qt::NoModifier) << int(Qt::Key_PageUp);
+    QTest::newRow("Shift+Space") << int(Qt::ShiftModifier) << int(Qt::Key_Space);
+  }
+  void pageUpAtTheTopReadsBackFromTheEndOfThePageBefore() {
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    TempDir data;
+    std::string error;
+    std::string first = "甲";
+    std::string second = "乙";
+    for (int i = 0; i < 4000; ++i) {
+      first += "學";
+      second += "習";
+    }
+    QVERIFY2(
+        WriteCollection(
+            data.path(),
+            {{u"經部",
+              {{u"論語", {{u"學而", 1, {FixturePage("一", first), FixturePage("二", second)}}}}}}},
+            &error),
+        error.c_str());
+    QVERIFY(Start(data.path()));
+    Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    QVERIFY(Select(3));
+    QTextBrowser* browser = PageBrowser();
+    browser->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(Model().CurPage(), 2);
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > bar->pageStep());
+    QCOMPARE(bar->value(), bar->minimum());
+
+    const auto press = [&] {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("甲學")));
+    QTRY_VERIFY(bar->maximum() > bar->pageStep());
+    QCOMPARE(bar->value(), bar->maximum());
+    // Below the top the key scrolls within the page.
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QVERIFY(bar->value() < bar->maximum());
+    QVERIFY(bar->value() > bar->minimum());
+    // The volume's first page has no page before it: the key stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QCOMPARE(bar->value(), bar->minimum());
     QVERIFY(messages_.isEmpty());
   }
 
