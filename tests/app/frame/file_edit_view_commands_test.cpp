@@ -396,6 +396,31 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QVERIFY(Commands()->Action(ID_VIEW_STATUS_BAR)->isChecked());
   }
 
+  // Ctrl++ and Ctrl+= enlarge the page text from either pane, as Ctrl and the
+  // wheel do.
+  void ctrlPlusAndCtrlEqualsZoomIn_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("inPage");
+    QTest::newRow("Ctrl++, page") << int(Qt::Key_Plus) << true;
+    QTest::newRow("Ctrl+=, page") << int(Qt::Key_Equal) << true;
+    QTest::newRow("Ctrl+=, contents tree") << int(Qt::Key_Equal) << false;
+  }
+  void ctrlPlusAndCtrlEqualsZoomIn() {
+    QFETCH(int, key);
+    QFETCH(bool, inPage);
+    QVERIFY(Start(collection_.path()));
+    Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    QVERIFY(Select(3));
+    QWidget* focus =
+        inPage ? Frame()->m_pBookView->Browser().Widget() : static_cast<QWidget*>(Panel()->Tree());
+    focus->setFocus();
+    const int before = Frame()->m_pBookView->TextSize();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY2(Frame()->m_pBookView->TextSize() > before,
+             qPrintable(QString::number(Frame()->m_pBookView->TextSize())));
+  }
+
   // The sizes are the page view's, remembered across runs; they need no page.
   void textSizeCommandsSizeThePageText() {
     QVERIFY(Start(collection_.path()));
