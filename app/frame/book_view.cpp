@@ -178,6 +178,11 @@ bool CBookView::OnReaderKey(const QKeyEvent& key) {
       if (!IsPageShown() || !m_browser->IsAtEnd()) return false;
       emit readOnRequested();
       return true;
+    case PageKeyAction::kPageBack:
+      // Below the top the browser scrolls a screen up.
+      if (!IsPageShown() || !m_browser->IsAtStart()) return false;
+      emit readBackRequested();
+      return true;
     case PageKeyAction::kSwallow:
       return true;
     case PageKeyAction::kNone:

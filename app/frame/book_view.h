@@ -126,6 +126,9 @@ class CBookView : public QWidget {
   void statusMessage(const QString& text);
   // PageDown or Space at the bottom of the page: the reader reads on.
   void readOnRequested();
+  // PageUp or Shift+Space at the top of the page: the reader reads back, from
+  // the end of the page before.
+  void readBackRequested();
   // The characters of `selection` are to be looked up in the dictionary: the
   // selection, by the menu's "字典で調べる", or the character double-clicked.
   void lookUpRequested(const QString& selection);

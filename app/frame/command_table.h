@@ -132,7 +132,7 @@ struct Accelerator {
   std::string_view keys;
   int id;
 };
-inline constexpr std::array<Accelerator, 26> kAccelerators = {{
+inline constexpr std::array<Accelerator, 29> kAccelerators = {{
     {"Ctrl+C", ID_EDIT_COPY},
     {"Ctrl+Ins", ID_EDIT_COPY},
     {"Ctrl+X", ID_EDIT_CUT},
@@ -148,6 +148,7 @@ inline constexpr std::array<Accelerator, 26> kAccelerators = {{
     {"F6", ID_NEXT_PANE},
     {"Shift+F6", ID_PREV_PANE},
     {"Alt+F3", ID_PREVIOUS_HIT},
+    {"Shift+F3", ID_PREVIOUS_HIT},
     {"F3", ID_NEXT_HIT},
     {"Alt+Left", ID_GO_BACK},
     {"Alt+Right", ID_GO_FORWARD},
@@ -155,6 +156,9 @@ inline constexpr std::array<Accelerator, 26> kAccelerators = {{
     {"Ctrl+D", ID_EDIT_LOOK_UP},
     {"Ctrl+Shift+F", ID_EDIT_FIND_SIMILAR},
     {"Ctrl+T", ID_VIEW_VERTICAL},
+    // As Ctrl and the wheel; "=" is "+" without Shift on most keyboards.
+    {"Ctrl++", ID_VIEW_ZOOM_IN},
+    {"Ctrl+=", ID_VIEW_ZOOM_IN},
     // Turning pages and volumes from the keyboard, wherever the focus is.
     {"Ctrl+PgUp", ID_PREVIOUS_PAGE},
     {"Ctrl+PgDown", ID_NEXT_PAGE},

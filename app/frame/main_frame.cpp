@@ -43,6 +43,13 @@ bool CMainFrame::Create() {
   // the volume has one.
   connect(m_pBookView, &CBookView::readOnRequested, m_commands,
           [this] { m_commands->Run(ID_NEXT_PAGE); });
+  // Paging back past the top reads on backwards: the page before is read up
+  // from its end. The first page of a volume stays where it is.
+  connect(m_pBookView, &CBookView::readBackRequested, m_commands, [this] {
+    const int32_t before = m_pLeftForm->Model().CurPage();
+    m_commands->Run(ID_PREVIOUS_PAGE);
+    if (m_pLeftForm->Model().CurPage() != before) m_pBookView->Browser().ScrollToEnd();
+  });
   // What the page view has to say in passing (a copy that was cut).
   connect(m_pBookView, &CBookView::statusMessage, this, [this](const QString& text) {
     statusBar()->showMessage(text, kStatusMessageMilliseconds);
@@ -99,9 +106,16 @@ CMainFrame::~CMainFrame() {
   delete m_commands;
   m_commands = nullptr;
   if (m_pLeftForm != nullptr) {
-    // While the panel's model still knows what it shows.
-    SaveReadingPlace(*m_pLeftForm);
-    SaveWindowGeometry(*this);
+    // A run that opened no collection (a data folder gone or mistyped) showed
+    // nothing worth keeping: what an earlier run saved must wait for the next
+    // run that opens one.
+    if (m_pLeftForm->OpenedCollection()) {
+      // While the panel's model still knows what it shows.
+      SaveReadingPlace(*m_pLeftForm);
+      SaveWindowGeometry(*this);
+    } else {
+      m_wndSplitter.KeepStoredRecord();
+    }
     m_pLeftForm->OnDestroy();
   }
   StartCompanionProgram();

@@ -20,6 +20,9 @@ PageKeyAction PageKeyActionOf(int key, Qt::KeyboardModifiers modifiers) {
   }
   if (modifiers == Qt::NoModifier && (key == Qt::Key_PageDown || key == Qt::Key_Space))
     return PageKeyAction::kPageOn;
+  if ((modifiers == Qt::NoModifier && key == Qt::Key_PageUp) ||
+      (modifiers == Qt::ShiftModifier && key == Qt::Key_Space))
+    return PageKeyAction::kPageBack;
   // Ctrl pressed alone is no combination yet.
   if ((modifiers & Qt::ControlModifier) && key != Qt::Key_Control) return PageKeyAction::kSwallow;
   return PageKeyAction::kNone;

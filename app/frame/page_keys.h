@@ -13,6 +13,7 @@ enum class PageKeyAction {
   kToStart,    // Ctrl+Home
   kToEnd,      // Ctrl+End
   kPageOn,     // PageDown, Space: down a screen, or on to the next page at the bottom
+  kPageBack,   // PageUp, Shift+Space: up a screen, or back to the previous page's end at the top
   kSwallow,    // any other Ctrl combination: it must not reach the browser's own keys
 };
 

@@ -11,7 +11,9 @@ ST_SplitterWnd::ST_SplitterWnd(int level, QWidget* parent) : QSplitter(parent), 
           [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
-ST_SplitterWnd::~ST_SplitterWnd() { SaveSizes(); }
+ST_SplitterWnd::~ST_SplitterWnd() {
+  if (!m_bKeepStoredRecord) SaveSizes();
+}
 
 bool ST_SplitterWnd::CreatePanes(QWidget* firstPane, QWidget* secondPane, bool columns) {
   m_bColumns = columns;

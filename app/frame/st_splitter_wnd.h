@@ -21,8 +21,11 @@ class ST_SplitterWnd : public QSplitter {
   static constexpr int kSecondPaneSize = 100;
 
   explicit ST_SplitterWnd(int level, QWidget* parent = nullptr);
-  // Writes the pane record (SaveSizes).
+  // Writes the pane record (SaveSizes) unless told to keep the stored one.
   ~ST_SplitterWnd() override;
+  // The splitter goes without writing its pane record: the record an earlier
+  // run left stays for the next one.
+  void KeepStoredRecord() { m_bKeepStoredRecord = true; }
 
   // Takes the two panes; `columns` puts them side by side, else stacked. Either
   // may be null (the pane is then missing, as when its creation failed). The
@@ -75,6 +78,7 @@ class ST_SplitterWnd : public QSplitter {
   void OnFocusChanged(QWidget* now);
 
   int m_nActivePane = 0;
+  bool m_bKeepStoredRecord = false;
   // The first pane's share of both panes; nothing until the record gives it
   // or the panes are first laid out.
   std::optional<double> m_firstShare;

@@ -172,6 +172,11 @@ bool CLeftForm::HasResultRows() const {
                                                  : m_model->SearchNodes().Count() > 0);
 }
 
+bool CLeftForm::OpenedCollection() const {
+  // Record numbers start at 1.
+  return m_model && m_model->Catalogue().NodeCount() > 1;
+}
+
 bool CLeftForm::SaveResultCsv(const QString& path, QString& error) {
   if (!m_model) return false;
   std::string message;
@@ -195,6 +200,13 @@ void CLeftForm::OnEnterKey(const QObject* watched) {
   if (!m_model) return;
   // In the distribution Enter chooses a node or follows the link, as there.
   if (m_searchTab->InDistribution(watched)) return;
+  // A reader moving through the contents with the keys means the item, not a
+  // search of keywords never typed.
+  if (watched == m_wndTree ||
+      (watched->isWidgetType() && m_wndTree->isAncestorOf(static_cast<const QWidget*>(watched)))) {
+    OpenCurrentTreeItem();
+    return;
+  }
   // A query typed and entered is always meant to be searched, whatever list
   // page the last result shows.
   const bool inKeywordField = m_searchTab->InQueryPage(watched);
@@ -339,6 +351,18 @@ QTreeWidgetItem* CLeftForm::ItemOfRecord(int record) const {
 void CLeftForm::OnTreeSelectionChanged(QTreeWidgetItem* current) {
   if (current == nullptr || !m_model) return;
   Paint(m_model->SelectTreeItem(current->data(0, kRecordRole).toInt()));
+}
+
+void CLeftForm::OpenCurrentTreeItem() {
+  QTreeWidgetItem* item = m_wndTree->currentItem();
+  if (item == nullptr || !m_model) return;
+  if (item->childCount() > 0) {
+    item->setExpanded(!item->isExpanded());
+    return;
+  }
+  // The volume being read keeps its page.
+  const int record = item->data(0, kRecordRole).toInt();
+  if (m_model->CurNode() != record) Paint(m_model->SelectTreeItem(record));
 }
 
 void CLeftForm::SelectTreeItem(int record, bool announce) {

@@ -121,6 +121,9 @@ class CLeftForm : public QWidget {
 
   // Whether the last search listed anything (something to save).
   bool HasResultRows() const;
+  // Whether the catalogue loaded at start holds a record: false when the data
+  // folder had no collection to open.
+  bool OpenedCollection() const;
   // Saves the result as the list shows it (its view and order) as CSV into
   // `path`. False with `error` set when it could not be written.
   bool SaveResultCsv(const QString& path, QString& error);
@@ -172,10 +175,13 @@ class CLeftForm : public QWidget {
   // Routes the tabs' choices to the model.
   void ConnectSearchTab();
   void ConnectDictionaryTab();
-  // Enter in the panel: typed into the keyword field it always searches;
-  // elsewhere the page edit takes it while there is more than one list page,
-  // the search otherwise.
+  // Enter in the panel: on the contents tree it opens the current item;
+  // typed into the keyword field it always searches; elsewhere the page edit
+  // takes it while there is more than one list page, the search otherwise.
   void OnEnterKey(const QObject* watched);
+  // The current contents item opened as a double click opens it: its branch
+  // folds or unfolds, and a volume not shown yet is shown.
+  void OpenCurrentTreeItem();
   void WatchForEnter(QObject* object);
   // Shows what a command changed, in the order a user sees it happen.
   void Paint(const quillwen::PanelUpdate& update);

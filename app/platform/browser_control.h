@@ -77,6 +77,8 @@ class BrowserControl {
   virtual void ScrollToEnd() = 0;
   // The bottom of the document is in view (so is all of a short one).
   virtual bool IsAtEnd() const = 0;
+  // The top of the document is in view.
+  virtual bool IsAtStart() const = 0;
 
   // The point size of the document's text.
   virtual int TextSize() const = 0;

@@ -319,6 +319,11 @@ bool TextBrowserControl::IsAtEnd() const {
   return bar->value() >= bar->maximum();
 }
 
+bool TextBrowserControl::IsAtStart() const {
+  const QScrollBar* bar = browser_->verticalScrollBar();
+  return bar->value() <= bar->minimum();
+}
+
 int TextBrowserControl::TextSize() const { return browser_->font().pointSize(); }
 
 void TextBrowserControl::SetTextSize(int pointSize) {

@@ -52,6 +52,7 @@ class TextBrowserControl : public BrowserControl {
   void ScrollToStart() override;
   void ScrollToEnd() override;
   bool IsAtEnd() const override;
+  bool IsAtStart() const override;
   int TextSize() const override;
   void SetTextSize(int pointSize) override;
   int FindAll(const QString& text) override;

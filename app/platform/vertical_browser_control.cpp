@@ -248,6 +248,11 @@ bool VerticalPageArea::IsAtEnd() const {
   return bar->value() >= bar->maximum();
 }
 
+bool VerticalPageArea::IsAtStart() const {
+  const QScrollBar* bar = horizontalScrollBar();
+  return bar->value() <= bar->minimum();
+}
+
 void VerticalPageArea::ScrollToUnit(size_t unit) {
   if (layout_.columns.empty()) return;
   const LayoutColumn& column = layout_.columns[layout_.ColumnOfUnit(unit)];
@@ -400,6 +405,7 @@ void VerticalBrowserControl::SetPageNumberSource(std::function<std::optional<int
 void VerticalBrowserControl::ScrollToStart() { area_->ScrollToStart(); }
 void VerticalBrowserControl::ScrollToEnd() { area_->ScrollToEnd(); }
 bool VerticalBrowserControl::IsAtEnd() const { return area_->IsAtEnd(); }
+bool VerticalBrowserControl::IsAtStart() const { return area_->IsAtStart(); }
 int VerticalBrowserControl::TextSize() const { return area_->TextSize(); }
 void VerticalBrowserControl::SetTextSize(int pointSize) { area_->SetTextSize(pointSize); }
 int VerticalBrowserControl::FindAll(const QString& text) { return area_->FindAll(text); }

@@ -48,6 +48,7 @@ class VerticalPageArea : public QAbstractScrollArea {
   void ScrollToStart();
   void ScrollToEnd();
   bool IsAtEnd() const;
+  bool IsAtStart() const;
   // Brings unit `unit`'s column into view, in the middle where it can.
   void ScrollToUnit(size_t unit);
 
@@ -110,6 +111,7 @@ class VerticalBrowserControl : public BrowserControl {
   void ScrollToStart() override;
   void ScrollToEnd() override;
   bool IsAtEnd() const override;
+  bool IsAtStart() const override;
   int TextSize() const override;
   void SetTextSize(int pointSize) override;
   int FindAll(const QString& text) override;

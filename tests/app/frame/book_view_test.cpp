@@ -267,6 +267,45 @@ class BookViewTest : public QObject, public BookViewHarness {
     QVERIFY(bar->value() < bar->maximum());
   }
 
+  // PageUp and Shift+Space scroll a screen up, and at the top ask for the page
+  // before.
+  void pageKeysScrollAndReadBackAtTheTop_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("PageUp") << int(Qt::NoModifier) << int(Qt::Key_PageUp);
+    QTest::newRow("Shift+Space") << int(Qt::ShiftModifier) << int(Qt::Key_Space);
+  }
+  void pageKeysScrollAndReadBackAtTheTop() {
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    const auto press = [&] {
+      QTest::keyClick(Browser(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    QSignalSpy readBack(view_.get(), &CBookView::readBackRequested);
+    QSignalSpy readOn(view_.get(), &CBookView::readOnRequested);
+    // Before any page there is nothing to read back to.
+    press();
+    QCOMPARE(readBack.size(), 0);
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += "<p>學而時習之 " + std::to_string(i) + "</p>";
+    view_->Navigate(ToQString(WritePage("long.html", body)));
+    QScrollBar* bar = Browser()->verticalScrollBar();
+    QVERIFY(bar->maximum() > bar->pageStep());
+    QTest::keyClick(Browser(), Qt::Key_End, Qt::ControlModifier);
+    int steps = 0;
+    while (bar->value() > bar->minimum() && steps < 100) {
+      const int before = bar->value();
+      press();
+      QVERIFY(bar->value() < before);
+      QCOMPARE(readBack.size(), 0);
+      ++steps;
+    }
+    QVERIFY(steps >= 2);
+    press();
+    QCOMPARE(readBack.size(), 1);
+    QCOMPARE(readOn.size(), 0);
+  }
+
   void rightButtonShowsNoMenuBeforeAPageIsShown() {
     QTest::mousePress(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QTest::mouseRelease(Browser()->viewport(), Qt::RightButton, {}, QPoint(20, 20));

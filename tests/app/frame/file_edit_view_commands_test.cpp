@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -288,6 +289,65 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QVERIFY(messages_.isEmpty());
   }
 
+  // PageUp and Shift+Space scroll a screen up and, at the top of a page, go
+  // back to the end of the page before, as PageDown at the bottom goes on.
+  void pageUpAtTheTopReadsBackFromTheEndOfThePageBefore_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("PageUp") << int(Qt::NoModifier) << int(Qt::Key_PageUp);
+    QTest::newRow("Shift+Space") << int(Qt::ShiftModifier) << int(Qt::Key_Space);
+  }
+  void pageUpAtTheTopReadsBackFromTheEndOfThePageBefore() {
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    TempDir data;
+    std::string error;
+    std::string first = "甲";
+    std::string second = "乙";
+    for (int i = 0; i < 4000; ++i) {
+      first += "學";
+      second += "習";
+    }
+    QVERIFY2(
+        WriteCollection(
+            data.path(),
+            {{u"經部",
+              {{u"論語", {{u"學而", 1, {FixturePage("一", first), FixturePage("二", second)}}}}}}},
+            &error),
+        error.c_str());
+    QVERIFY(Start(data.path()));
+    Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    QVERIFY(Select(3));
+    QTextBrowser* browser = PageBrowser();
+    browser->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(Model().CurPage(), 2);
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > bar->pageStep());
+    QCOMPARE(bar->value(), bar->minimum());
+
+    const auto press = [&] {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("甲學")));
+    QTRY_VERIFY(bar->maximum() > bar->pageStep());
+    QCOMPARE(bar->value(), bar->maximum());
+    // Below the top the key scrolls within the page.
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QVERIFY(bar->value() < bar->maximum());
+    QVERIFY(bar->value() > bar->minimum());
+    // The volume's first page has no page before it: the key stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    press();
+    QCOMPARE(Model().CurPage(), 1);
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(messages_.isEmpty());
+  }
+
   // The keyboard needs no mouse to begin: at start the contents tree has the
   // focus; F6 moves it to the page and back to the control that had it.
   void keyboardFocusStartsInTheTreeAndFollowsThePaneSwitch() {
@@ -334,6 +394,31 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QVERIFY(Commands()->Run(ID_VIEW_STATUS_BAR));
     QVERIFY(Frame()->statusBar()->isVisible());
     QVERIFY(Commands()->Action(ID_VIEW_STATUS_BAR)->isChecked());
+  }
+
+  // Ctrl++ and Ctrl+= enlarge the page text from either pane, as Ctrl and the
+  // wheel do.
+  void ctrlPlusAndCtrlEqualsZoomIn_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("inPage");
+    QTest::newRow("Ctrl++, page") << int(Qt::Key_Plus) << true;
+    QTest::newRow("Ctrl+=, page") << int(Qt::Key_Equal) << true;
+    QTest::newRow("Ctrl+=, contents tree") << int(Qt::Key_Equal) << false;
+  }
+  void ctrlPlusAndCtrlEqualsZoomIn() {
+    QFETCH(int, key);
+    QFETCH(bool, inPage);
+    QVERIFY(Start(collection_.path()));
+    Frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    QVERIFY(Select(3));
+    QWidget* focus =
+        inPage ? Frame()->m_pBookView->Browser().Widget() : static_cast<QWidget*>(Panel()->Tree());
+    focus->setFocus();
+    const int before = Frame()->m_pBookView->TextSize();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY2(Frame()->m_pBookView->TextSize() > before,
+             qPrintable(QString::number(Frame()->m_pBookView->TextSize())));
   }
 
   // The sizes are the page view's, remembered across runs; they need no page.

@@ -350,6 +350,14 @@ class FrameCommandsTest : public QObject, public FrameCommandsHarness {
     }
     QVERIFY(!Commands()->Run(ID_PREVIOUS_HIT));
     QCOMPARE(Model().CurHit(), 0);
+    // Shift+F3 steps back as Alt+F3 does.
+    QTest::keyClick(Frame(), Qt::Key_F3);
+    QTest::keyClick(Frame(), Qt::Key_F3);
+    QCOMPARE(Model().CurHit(), 2);
+    QTest::keyClick(Frame(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY2(Location().endsWith(QStringLiteral("#0001")), qPrintable(Location()));
+    QTest::keyClick(Frame(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Model().CurHit(), 0);
     // The slider and the label follow the result page into its volume.
     QCOMPARE(Slider().minimum(), 5);
     QCOMPARE(Slider().maximum(), 7);

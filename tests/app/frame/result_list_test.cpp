@@ -340,6 +340,83 @@ class ResultListTest : public QObject, public ReaderHarness {
     QVERIFY(messages_.isEmpty());
   }
 
+  // Every row a search leaves in the list is a row of that search, whatever
+  // the list showed and had selected before: its text, and the page it opens.
+  void aNewSearchReplacesEveryRow_data() {
+    QTest::addColumn<bool>("hits");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");  // searched with Enter
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("row");         // a row past the first
+    QTest::addColumn<QString>("volume");  // its volume and page
+    QTest::addColumn<QString>("page");
+    // 天下 stands on every page but 學而 50 and 本紀 7.
+    QTest::newRow("pages, more rows") << false << "之"
+                                      << "天下" << 100 << 49 << "學而"
+                                      << "51";
+    QTest::newRow("pages, fewer rows") << false << "天下"
+                                       << "之天" << 1 << 0 << "學而"
+                                       << "50";
+    QTest::newRow("pages, wildcard then exclusion") << false << "天?之"
+                                                    << "之 -天下" << 2 << 0 << "學而"
+                                                    << "50";
+    QTest::newRow("pages, as many rows") << false << "天下"
+                                         << "之" << 100 << 99 << "學而"
+                                         << "100";
+    QTest::newRow("hits, more rows") << true << "之天"
+                                     << "之" << 100 << 51 << "學而"
+                                     << "50";
+    QTest::newRow("hits, fewer rows") << true << "之"
+                                      << "天下" << 100 << 49 << "學而"
+                                      << "51";
+  }
+  void aNewSearchReplacesEveryRow() {
+    QFETCH(bool, hits);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, count);
+    QFETCH(int, row);
+    QFETCH(QString, volume);
+    QFETCH(QString, page);
+    QVERIFY(StartOnSearchTab());
+    if (hits) QTest::mouseClick(Radio(kViewHits), Qt::LeftButton);
+    Search(before);
+    QVERIFY(List()->topLevelItemCount() > 0);
+    ClickRow(0);
+    QVERIFY(Model().ShownPlace().has_value());
+    Search(after, true);
+    QCOMPARE(List()->topLevelItemCount(), count);
+    // Each row as the new result lists it.
+    for (int i = 0; i < count; ++i) {
+      const QTreeWidgetItem* item = List()->topLevelItem(i);
+      if (hits) {
+        const HitRow& hit = Model().ListHits()[static_cast<size_t>(i)];
+        QVERIFY(hit.pageRow != nullptr);
+        QCOMPARE(item->text(kWhereColumn), HitPlaceText(*hit.pageRow));
+        QCOMPARE(item->text(kRightContextColumn), ToQString(hit.right));
+        QCOMPARE(item->data(0, kResultPageRole).toInt(), hit.pageRow->page);
+      } else {
+        const SearchNodeTag& tag = Model().ListRows()[static_cast<size_t>(i)];
+        QCOMPARE(RowAt(i), (Row{ToQString(tag.category), ToQString(tag.volume),
+                                QString::number(tag.volumePage), QString::number(tag.count)}));
+        QCOMPARE(item->data(0, kResultPageRole).toInt(), tag.page);
+      }
+    }
+    const QTreeWidgetItem* chosen = List()->topLevelItem(row);
+    const QString where = QStringLiteral("經部 · 論語 · %1 · %2").arg(volume, page);
+    if (hits)
+      QCOMPARE(chosen->text(kWhereColumn), where);
+    else
+      QCOMPARE(RowAt(row), (Row{"經部", volume, page, chosen->text(kPlacesColumn)}));
+    // The row opens the page it names.
+    ClickRow(row);
+    const std::optional<SearchNodeTag> shown = Model().ShownPlace();
+    QVERIFY(shown.has_value());
+    QCOMPARE(ToQString(shown->volume), volume);
+    QCOMPARE(QString::number(shown->volumePage), page);
+    QVERIFY(messages_.isEmpty());
+  }
+
   // The hit rows' headers order every hit of the result.
   void hitHeadersOrderTheWholeResult() {
     QVERIFY(StartOnSearchTab());

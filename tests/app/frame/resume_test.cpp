@@ -107,6 +107,55 @@ class ResumeTest : public QObject, public ReaderHarness {
     QVERIFY(messages_.isEmpty());
   }
 
+  // A run on a data folder that is not there shows no collection: what the run
+  // before it saved (place, keywords, window, panes) is what the next run opens.
+  void aRunThatOpenedNoCollectionKeepsWhatWasSaved() {
+    QVERIFY(Start(collection_.path()));
+    Frame()->showNormal();
+    const QRect place(120, 90, 900, 640);
+    Frame()->setGeometry(place);
+    QTRY_COMPARE(Frame()->geometry(), place);
+    Frame()->m_wndSplitter.setSizes({300, 600});
+    QVERIFY(Select(4));
+    Panel()->StepPage(1);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("譬如"));
+    QApplication::sendEvent(KeywordField(), &typed);
+    Stop();
+    const QStringList names{kResumeVolumeName, kResumePageName, kResumeKeyWordsName};
+    QStringList saved;
+    for (const QString& name : names) saved << Resume(name.toLatin1().constData());
+    QCOMPARE(saved, (QStringList{"4", "2", "譬如"}));
+    const QString geometry = ReadSettingString(QString::fromLatin1(kMainFrameSection),
+                                               QString::fromLatin1(kMainFrameGeometryName));
+    const QString panes =
+        ReadSettingString(QStringLiteral("SplitterWnd"), QStringLiteral("Panes_0"));
+    QVERIFY(!geometry.isEmpty());
+    QVERIFY(!panes.isEmpty());
+
+    TempDir gone;
+    const QString missing = ToQString(gone / "no such folder");
+    QVERIFY(Start(missing));
+    QVERIFY(messages_.contains(QStringLiteral("you delete data file!")));
+    // What a user does in the empty window changes nothing saved either.
+    Frame()->setGeometry(QRect(10, 10, 500, 400));
+    Frame()->m_wndSplitter.setSizes({100, 400});
+    Stop();
+    QStringList after;
+    for (const QString& name : names) after << Resume(name.toLatin1().constData());
+    QCOMPARE(after, saved);
+    QCOMPARE(ReadSettingString(QString::fromLatin1(kMainFrameSection),
+                               QString::fromLatin1(kMainFrameGeometryName)),
+             geometry);
+    QCOMPARE(ReadSettingString(QStringLiteral("SplitterWnd"), QStringLiteral("Panes_0")), panes);
+
+    QVERIFY(Start(collection_.path()));
+    QCOMPARE(Model().CurNode(), 4);
+    QCOMPARE(Model().CurPage(), 2);
+    QCOMPARE(KeywordField()->text(), QStringLiteral("譬如"));
+    QCOMPARE(Frame()->geometry(), place);
+  }
+
   void savedPlace_data() {
     QTest::addColumn<QString>("volume");
     QTest::addColumn<QString>("page");

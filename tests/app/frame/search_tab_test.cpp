@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -175,6 +176,47 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     tabs->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tabs, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Panel()->Tree()));
+  }
+
+  // Enter on a contents item opens it, and searches nothing even with keywords
+  // typed: the search takes Enter only in the keyword field.
+  void enterOnTheContentsOpensTheItem() {
+    QVERIFY(Start(order_.path()));
+    QTreeWidget* tree = Panel()->Tree();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("之"));
+    QApplication::sendEvent(KeywordField(), &typed);
+    tree->setFocus(Qt::OtherFocusReason);
+    QVERIFY(Select(2));  // 論語, a branch
+    QTreeWidgetItem* branch = Panel()->ItemOfRecord(2);
+    const bool expanded = branch->isExpanded();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(branch->isExpanded(), !expanded);
+    QTest::keyClick(tree, Qt::Key_Enter);
+    QCOMPARE(branch->isExpanded(), expanded);
+
+    // A volume the arrow keys chose is shown; Enter keeps the page read there.
+    QVERIFY(Select(4));  // 爲政, pages 1 and 2
+    QCOMPARE(Model().CurNode(), 4);
+    Panel()->StepPage(1);
+    QCOMPARE(Model().CurPage(), 2);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(Model().CurNode(), 4);
+    QCOMPARE(Model().CurPage(), 2);
+
+    // A volume made current without being shown is shown by Enter.
+    {
+      const QSignalBlocker quiet(tree);
+      tree->setCurrentItem(Panel()->ItemOfRecord(6));  // 梁惠王
+    }
+    QCOMPARE(Model().CurNode(), 4);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(Model().CurNode(), 6);
+    QVERIFY(Frame()->m_pBookView->IsPageShown());
+
+    QVERIFY(Model().KeyWords().empty());
+    QCOMPARE(Panel()->ResultList()->topLevelItemCount(), 0);
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'|')));
   }
 
   void rangeAndMethodChooseTheRows() {
