@@ -157,16 +157,33 @@ void CSortListCtrl::SetColumns(Rows rows) {
 }
 
 void CSortListCtrl::ReplaceItems(const QList<QTreeWidgetItem*>& items) {
-  ClearRows();
+  RemoveItems();
   addTopLevelItems(items);
   // A new list page is read from its first row, wherever the last one was left.
   scrollToTop();
+  RepaintWhole();
 }
 
 void CSortListCtrl::ClearRows() {
+  RemoveItems();
+  RepaintWhole();
+}
+
+void CSortListCtrl::RemoveItems() {
   // Emptying the list deselects without showing anything.
   const QSignalBlocker quiet(this);
   clear();
+}
+
+void CSortListCtrl::RepaintWhole() {
+  // Left to itself the view lays its new rows out when its next paint or timer
+  // comes. When the window paints first, the header sizes its columns to the
+  // new contents inside that paint, and the list's repaint asked for there is
+  // dropped: the rows other than the one just deselected would go on showing
+  // last result's rows while opening the new result's pages. The rows are laid
+  // out now, and the whole list waits for the next paint.
+  executeDelayedItemsLayout();
+  viewport()->update();
 }
 
 void CSortListCtrl::ShowRows(std::span<const quillwen::SearchNodeTag> rows) {

@@ -109,6 +109,9 @@ class CSortListCtrl : public QTreeWidget {
   // The 語 column as wide as its hits, but never more than a third of the list.
   void FitHitColumn();
   void ReplaceItems(const QList<QTreeWidgetItem*>& items);
+  void RemoveItems();
+  // The rows laid out and the whole list painted again at the next paint.
+  void RepaintWhole();
   void OnHeaderClicked(int column);
   // The reading order belongs to several headers: the indicator stays on the
   // one clicked last among `columns`, else goes to the first of them.
