@@ -209,11 +209,20 @@ void CLeftForm::OnEnterKey(const QObject* watched) {
   }
   // A query typed and entered is always meant to be searched, whatever list
   // page the last result shows.
-  const bool inKeywordField = m_searchTab->InQueryPage(watched);
-  if (!inKeywordField && m_model->Pager().visible && !m_model->Pager().editReadOnly)
-    ApplyPageEdit();
-  else
+  if (m_searchTab->InQueryPage(watched)) {
     OnSearch();
+    return;
+  }
+  // A push button with the focus is pressed, as in a dialog.
+  if (auto* button = qobject_cast<QPushButton*>(const_cast<QObject*>(watched));
+      button != nullptr && button->isEnabled() && button->isVisible()) {
+    button->click();
+    return;
+  }
+  // Elsewhere Enter goes to the list page typed while there are pages to
+  // choose from. It never searches: nobody means a search from the options or
+  // the list, and one without keywords would only ask for them.
+  if (m_model->Pager().visible && !m_model->Pager().editReadOnly) ApplyPageEdit();
 }
 
 void CLeftForm::WatchForEnter(QObject* object) {

@@ -176,8 +176,9 @@ class CLeftForm : public QWidget {
   void ConnectSearchTab();
   void ConnectDictionaryTab();
   // Enter in the panel: on the contents tree it opens the current item;
-  // typed into the keyword field it always searches; elsewhere the page edit
-  // takes it while there is more than one list page, the search otherwise.
+  // typed into the keyword field it always searches; a push button with the
+  // focus is pressed; elsewhere it goes to the list page typed while there is
+  // more than one, and is the control's own otherwise.
   void OnEnterKey(const QObject* watched);
   // The current contents item opened as a double click opens it: its branch
   // folds or unfolds, and a volume not shown yet is shown.

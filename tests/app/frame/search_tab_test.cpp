@@ -219,6 +219,59 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'|')));
   }
 
+  // The search takes Enter in the keyword field alone: in the tab's other
+  // controls Enter is theirs, and never asks for keywords nobody meant to give.
+  void enterOutsideTheKeywordFieldIsTheControlsOwn_data() {
+    QTest::addColumn<int>("control");
+    QTest::newRow("and") << int(kMethodAnd);
+    QTest::newRow("near") << int(kMethodNear);
+    QTest::newRow("near distance") << int(kNearDistance);
+    QTest::newRow("variants") << int(kVariantCheckBox);
+    QTest::newRow("main text") << int(kTargetMainText);
+    QTest::newRow("pages view") << int(kViewPages);
+    QTest::newRow("result list") << int(kResultList);
+    QTest::newRow("page edit of one list page") << int(kListPageEdit);
+  }
+  void enterOutsideTheKeywordFieldIsTheControlsOwn() {
+    QFETCH(int, control);
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QVERIFY(Select(1));
+    Search(QStringLiteral("不亦"));
+    const QList<RowText> rows = Rows();
+    QCOMPARE(rows.size(), 3);
+    const QString summary = Panel()->SummaryLabel()->text();
+    KeywordField()->clear();  // a search now would ask for keywords
+    QWidget* widget = Panel()->Control(control);
+    QVERIFY(widget != nullptr && widget->isVisible());
+    widget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QTest::keyClick(widget, Qt::Key_Enter);
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'|')));
+    QCOMPARE(Rows(), rows);
+    QCOMPARE(Panel()->SummaryLabel()->text(), summary);
+    QCOMPARE(Model().KeyWords(), u"不亦");
+  }
+
+  // A push button with the focus is pressed by Enter, as by a click.
+  void enterPressesTheButtonWithTheFocus() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QVERIFY(Select(5));  // 孟子
+    QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("經部\\孟子"));
+    QWidget* whole = Panel()->Control(kWholeCollectionButton);
+    whole->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(whole, Qt::Key_Return);
+    QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("全体"));
+
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("之"));
+    QApplication::sendEvent(KeywordField(), &typed);
+    QWidget* search = Panel()->Control(kSearchButton);
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(Rows().size(), 2);  // 學而 5 and 梁惠王 3
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'|')));
+  }
+
   void rangeAndMethodChooseTheRows() {
     QVERIFY(StartOnSearchTab(order_.path()));
     QVERIFY(Select(5));  // 孟子 only
