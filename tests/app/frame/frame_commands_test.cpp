@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <set>
 
 #include "app/frame/book_app.h"
 #include "app/frame/book_view.h"
@@ -27,6 +30,24 @@
 #include "tests/app/support/reader_harness.h"
 
 using quillwen::testing::FrameCommandsHarness;
+
+namespace {
+
+// The text `menu` draws for `action`: its label, then its key after a tab.
+class MenuItemReader : public QMenu {
+ public:
+  static QString Text(const QMenu& menu, QAction& action) {
+    QStyleOptionMenuItem option;
+    (menu.*&MenuItemReader::initStyleOption)(&option, &action);
+    return option.text;
+  }
+};
+
+QString MenuItemText(const QMenu& menu, QAction& action) {
+  return MenuItemReader::Text(menu, action);
+}
+
+}  // namespace
 
 class FrameCommandsTest : public QObject, public FrameCommandsHarness {
   Q_OBJECT
@@ -85,6 +106,31 @@ class FrameCommandsTest : public QObject, public FrameCommandsHarness {
     QVERIFY(Start(collection_.path()));
     QVERIFY(Commands()->Action(id) != nullptr);
     QVERIFY(Commands()->Action(id)->shortcuts().contains(QKeySequence(keys)));
+  }
+
+  // Every command with a key says so in its menu, as the menu draws it: the
+  // key after the command, or the page's own key its text names.
+  void everyMenuCommandWithAKeyShowsIt_data() {
+    QTest::addColumn<int>("id");
+    std::set<int> ids;
+    for (const Accelerator& accelerator : kAccelerators) {
+      if (FindMenuCommand(accelerator.id) != nullptr && ids.insert(accelerator.id).second)
+        QTest::newRow(qPrintable(QString::number(accelerator.id))) << accelerator.id;
+    }
+  }
+  void everyMenuCommandWithAKeyShowsIt() {
+    QFETCH(int, id);
+    QVERIFY(Start(collection_.path()));
+    const MenuCommand* command = FindMenuCommand(id);
+    QAction* action = Commands()->Action(id);
+    QVERIFY(action != nullptr && !action->shortcuts().isEmpty());
+    QMenu* menu = Frame()->menuBar()->actions().at(command->menu)->menu();
+    QVERIFY(menu->actions().contains(action));
+    const QString drawn = MenuItemText(*menu, *action);
+    const qsizetype tab = drawn.indexOf(u'\t');
+    QVERIFY2(tab > 0 && tab + 1 < drawn.size(), qPrintable(drawn));
+    if (!ToQString(command->menuText).contains(u'\t'))
+      QCOMPARE(drawn.mid(tab + 1), action->shortcuts().front().toString(QKeySequence::NativeText));
   }
 
   void toolbarHoldsElevenButtonsThenSliderAndLabel() {
