@@ -88,7 +88,6 @@ bool CBookApp::InitInstance(const QStringList& arguments) {
     m_pMainWnd->showMaximized();
   }
   m_pMainWnd->repaint();
-  CSplashWnd::RaiseSplash();
   return true;
 }
 

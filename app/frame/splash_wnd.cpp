@@ -8,6 +8,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/platform/program_resources.h"
 
@@ -40,9 +41,6 @@ bool ClosesSplash(QEvent* event) {
 void CSplashWnd::EnableSplash(bool enable) { g_splashEnabled = enable; }
 bool CSplashWnd::IsSplashEnabled() { return g_splashEnabled; }
 CSplashWnd* CSplashWnd::Current() { return g_currentSplash; }
-void CSplashWnd::RaiseSplash() {
-  if (g_currentSplash != nullptr) g_currentSplash->raise();
-}
 void CSplashWnd::SetTimeout(std::chrono::milliseconds timeout) { g_timeout = timeout; }
 
 QString CSplashWnd::PictureFile(const QString& dataFolder) {
@@ -60,6 +58,10 @@ void CSplashWnd::ShowSplash(QWidget* parent, const QString& dataFolder) {
     delete splash;
     return;
   }
+  // Over a window not shown yet the splash stays until that window shows,
+  // then gives way to it: a window manager keeps a window shown later above
+  // it, where it would wait unseen for a key or a click.
+  if (parent != nullptr && !parent->isVisible()) parent->installEventFilter(splash);
   splash->show();
   splash->raise();
   // Paint it now: the main window is built before the event loop runs.
@@ -115,6 +117,16 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
 }
 
 void CSplashWnd::timerEvent(QTimerEvent*) { HideSplash(); }
+
+bool CSplashWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Show) {
+    // Once the window has painted what it shows.
+    QTimer::singleShot(0, this, [this] {
+      if (g_currentSplash == this) HideSplash();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 bool CSplashWnd::FilterSplashMessage(QObject*, QEvent* event) {
   if (g_currentSplash == nullptr) return false;

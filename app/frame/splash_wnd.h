@@ -1,9 +1,9 @@
 #pragma once
 
 // The splash screen: a full-screen picture over the main window while it is
-// built, gone at the first key or mouse button pressed anywhere in the program
-// (the press is swallowed) or after 50 seconds. The picture is "splash.gif"
-// (animated) or "splash.png" from the data folder, else the program's own.
+// built, gone when the main window shows, at the first key or mouse button
+// pressed anywhere in the program (the press is swallowed) or after 50 seconds. The picture is
+// "splash.gif" (animated) or "splash.png" from the data folder, else the program's own.
 
 #include <QPixmap>
 #include <QString>
@@ -25,7 +25,7 @@ class CSplashWnd : public QWidget {
   static void EnableSplash(bool enable);
   static bool IsSplashEnabled();
   // Shows the splash screen over `parent` unless the switch is off or one is
-  // already up.
+  // already up. A `parent` not shown yet closes it as soon as it shows.
   static void ShowSplash(QWidget* parent, const QString& dataFolder);
   // Offered every event before anything else sees it: true when the event
   // closed the splash screen and must go no further.
@@ -33,9 +33,6 @@ class CSplashWnd : public QWidget {
   static void HideSplash();
   // The splash screen that is up, or null.
   static CSplashWnd* Current();
-  // Puts the splash screen that is up above its main window again (after the
-  // main window was shown, where no window manager keeps owned windows on top).
-  static void RaiseSplash();
   // How long the splash screen stays without input; tests shorten it.
   static void SetTimeout(std::chrono::milliseconds timeout);
 
@@ -44,6 +41,7 @@ class CSplashWnd : public QWidget {
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

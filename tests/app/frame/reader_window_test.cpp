@@ -372,12 +372,12 @@ class ReaderWindowTest : public QObject, public ReaderHarness {
     QFETCH(QStringList, arguments);
     QFETCH(bool, splash);
     QVERIFY(Start(collection_.path(), arguments));
-    QCOMPARE(CSplashWnd::Current() != nullptr, splash);
-    if (splash) {
-      QTest::keyClick(Tree(), Qt::Key_Down);
-      QVERIFY(CSplashWnd::Current() == nullptr);
-      QVERIFY(Tree()->currentItem() == nullptr);  // the key was swallowed
-    }
+    QCOMPARE(CSplashWnd::IsSplashEnabled(), splash);
+    // The splash covers the building of the window alone: once the window
+    // shows it is gone, and the first key is the reader's.
+    QTRY_VERIFY_WITH_TIMEOUT(CSplashWnd::Current() == nullptr, 5000);
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    QVERIFY(Tree()->currentItem() != nullptr);
   }
 };
 

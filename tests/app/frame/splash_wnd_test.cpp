@@ -129,6 +129,31 @@ class SplashTest : public QObject {
     QVERIFY(CSplashWnd::Current() != nullptr);
   }
 
+  // Over a main window still being built the splash stays until that window
+  // shows, maximised or not, and then goes without a key or a click.
+  void theSplashGoesWhenItsWindowShows_data() {
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximised") << true;
+  }
+  void theSplashGoesWhenItsWindowShows() {
+    QFETCH(bool, maximised);
+    QWidget building;
+    building.resize(400, 300);
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(&building, DataFolder());
+    QVERIFY(CSplashWnd::Current() != nullptr);
+    QVERIFY(CSplashWnd::Current()->isVisible());
+    // Events go on while the window is built: the splash waits for it.
+    QTest::qWait(20);
+    QVERIFY(CSplashWnd::Current() != nullptr);
+    if (maximised)
+      building.showMaximized();
+    else
+      building.show();
+    QTRY_VERIFY_WITH_TIMEOUT(CSplashWnd::Current() == nullptr, 5000);
+  }
+
   void theTimerClosesTheSplash() {
     CSplashWnd::SetTimeout(50ms);
     QVERIFY(ShowSplash());
