@@ -19,6 +19,7 @@
 #include "app/frame/book_view.h"
 #include "app/frame/command_table.h"
 #include "app/frame/help_window.h"
+#include "app/frame/main_frame.h"
 #include "app/frame/pdf_export_command.h"
 #include "app/frame/scroll_tool_bar.h"
 #include "app/frame/st_splitter_wnd.h"
@@ -350,6 +351,14 @@ void MainFrameCommands::OnSaveResult() {
     return;
   }
   m_saveFolder = QFileInfo(path).absolutePath();
+  ShowWritten(kResultSavedMessage, path);
+}
+
+void MainFrameCommands::ShowWritten(const char16_t* message, const QString& path) {
+  // The folder as well as the name: the dialog that showed it is gone.
+  m_frame.window.statusBar()->showMessage(
+      QString::fromUtf16(message) + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+      kStatusMessageMilliseconds);
 }
 
 void MainFrameCommands::SetExportScopeChooser(ExportScopeChooser chooser) {
@@ -375,6 +384,7 @@ void MainFrameCommands::OnExportPdf() {
     return;
   }
   m_saveFolder = QFileInfo(path).absolutePath();
+  ShowWritten(kPdfExportedMessage, path);
 }
 
 void MainFrameCommands::OnSwitchPane() {

@@ -41,6 +41,8 @@ inline constexpr char16_t kSaveResultCaption[] = u"結果を保存";
 inline constexpr char16_t kResultFileName[] = u"検索結果.csv";
 inline constexpr char16_t kResultFileFilter[] = u"CSV (*.csv)";
 inline constexpr char16_t kSaveResultFailedMessage[] = u"検索結果を保存できませんでした。";
+// The status bar once the result is saved, before the file's path.
+inline constexpr char16_t kResultSavedMessage[] = u"検索結果を保存しました：";
 
 // Asks for the name of a file to write: a caption, the path proposed and the
 // file type filter; empty when the user cancels.
@@ -105,6 +107,8 @@ class MainFrameCommands : public QObject {
   void OnFileSave();
   void OnSaveResult();
   void OnExportPdf();
+  // Says in the status bar that `path` was written.
+  void ShowWritten(const char16_t* message, const QString& path);
 
   MainFrameParts m_frame;
   std::map<int, QAction*> m_actions;

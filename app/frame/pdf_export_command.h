@@ -11,6 +11,8 @@
 inline constexpr char16_t kExportPdfCaption[] = u"PDFに書き出す";
 inline constexpr char16_t kExportPdfFilter[] = u"PDF (*.pdf)";
 inline constexpr char16_t kExportPdfFailedMessage[] = u"PDFに書き出せませんでした。";
+// The status bar once the file is written, before its path.
+inline constexpr char16_t kPdfExportedMessage[] = u"PDFに書き出しました：";
 
 // Writes the pages `request` names from the collection in `dataFolder` (empty:
 // looked for as the reader looks for it). The exit status: 0 when the file was

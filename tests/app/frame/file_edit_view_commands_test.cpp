@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,10 +93,15 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QVERIFY(Commands()->Run(ID_FILE_SAVE_RESULT));
     QCOMPARE(asked, (QStringList{"結果を保存", "検索結果.csv", "CSV (*.csv)"}));
     QVERIFY(std::filesystem::is_empty(out.path()));
+    QCOMPARE(Frame()->statusBar()->currentMessage(), QString());
 
     answer = out / "結果.csv";
     QVERIFY(Commands()->Run(ID_FILE_SAVE_RESULT));
     QVERIFY(messages_.isEmpty());
+    // The status bar says where the file went.
+    QCOMPARE(
+        Frame()->statusBar()->currentMessage(),
+        QStringLiteral("検索結果を保存しました：") + QDir::toNativeSeparators(ToQString(answer)));
     QCOMPARE(ReadFileBytes(answer), std::string("\xEF\xBB\xBF"
                                                 "類別,書名,巻,頁,箇所\r\n"
                                                 "經部,論語,學而,5,1\r\n"
@@ -109,9 +115,11 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
              hits.c_str());
 
     // A folder that does not exist: the message, and no file under any name.
+    Frame()->statusBar()->clearMessage();
     answer = out / "無い" / "結果.csv";
     QVERIFY(Commands()->Run(ID_FILE_SAVE_RESULT));
     QCOMPARE(messages_.size(), 1);
+    QCOMPARE(Frame()->statusBar()->currentMessage(), QString());  // nothing claimed saved
     QVERIFY2(messages_[0].startsWith(ToQString(kSaveResultFailedMessage)),
              qPrintable(messages_[0]));
     QVERIFY(!std::filesystem::exists(out / "無い"));

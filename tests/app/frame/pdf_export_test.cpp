@@ -1,10 +1,12 @@
 // Pages written to a PDF: from the command line without a window, and from the
 // file menu for the page shown or its volume. Read back with pdftotext.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 
@@ -185,6 +187,9 @@ class PdfExportTest : public QObject, public ReaderHarness {
     QVERIFY(Frame()->Commands()->Run(ID_FILE_EXPORT_PDF));
     QList<Word> words = WordsOf(pdf);
     QVERIFY(Find(words, QStringLiteral("明月松間照，清泉石上流。")) != nullptr);
+    // The status bar says where the file went.
+    QCOMPARE(Frame()->statusBar()->currentMessage(),
+             QStringLiteral("PDFに書き出しました：") + QDir::toNativeSeparators(pdf));
     QVERIFY(Find(words, QStringLiteral("空山新雨後，天氣晚來秋。")) == nullptr);
 
     wholeVolume = true;
