@@ -217,6 +217,11 @@ QString VerticalPageArea::SelectedText() const {
   return ToQString(document_.Text(from, to));
 }
 
+QString VerticalPageArea::SelectedTextToCopy() const {
+  const auto [from, to] = Selection();
+  return ToQString(document_.CopiedText(from, to));
+}
+
 QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
   const QPointF at = ToLayout(point);
   for (const PlacedUnit& placed : layout_.placed) {
@@ -361,6 +366,8 @@ QVector<DocumentElement> VerticalBrowserControl::DocumentElements() const { retu
 
 QString VerticalBrowserControl::SelectedText() const { return area_->SelectedText(); }
 
+QString VerticalBrowserControl::SelectedTextToCopy() const { return area_->SelectedTextToCopy(); }
+
 QString VerticalBrowserControl::CharacterAt(const QPoint& globalPosition) const {
   return area_->UnitTextAt(area_->viewport()->mapFromGlobal(globalPosition));
 }
@@ -374,8 +381,8 @@ void VerticalBrowserControl::Execute(BrowserCommand command, BrowserCommandOptio
   switch (command) {
     case BrowserCommand::kCopy:
       if (QClipboard* clipboard = QGuiApplication::clipboard();
-          clipboard != nullptr && !SelectedText().isEmpty())
-        clipboard->setText(SelectedText(), QClipboard::Clipboard);
+          clipboard != nullptr && !SelectedTextToCopy().isEmpty())
+        clipboard->setText(SelectedTextToCopy(), QClipboard::Clipboard);
       break;
     case BrowserCommand::kSelectAll:
       area_->Select(0, area_->Document().units.size());

@@ -41,6 +41,7 @@ class VerticalPageArea : public QAbstractScrollArea {
   std::pair<size_t, size_t> Selection() const;
   void Select(size_t from, size_t to);
   QString SelectedText() const;
+  QString SelectedTextToCopy() const;
   // The text of the unit under viewport point `point`; empty where none stands.
   QString UnitTextAt(const QPointF& point) const;
   int HeadingsAboveSelection() const;
@@ -101,6 +102,7 @@ class VerticalBrowserControl : public BrowserControl {
   QString CurrentLocation() const override { return location_; }
   QVector<DocumentElement> DocumentElements() const override;
   QString SelectedText() const override;
+  QString SelectedTextToCopy() const override;
   QString CharacterAt(const QPoint& globalPosition) const override;
   int HeadingsAboveSelection() const override;
   void Execute(BrowserCommand command, BrowserCommandOption option,
