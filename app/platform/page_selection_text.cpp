@@ -1,6 +1,9 @@
 #include "app/platform/page_selection_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -110,6 +113,30 @@ QString PageSelectionText(const QTextCursor& selection,
   while (begin < end && text[begin] == u'\n') ++begin;
   while (end > begin && text[end - 1] == u'\n') --end;
   return text.sliced(begin, end - begin);
+}
+
+QTextCursor CharacterCursorAt(const QTextEdit& edit, const QPoint& viewportPoint) {
+  const QPointF inDocument(viewportPoint.x() + edit.horizontalScrollBar()->value(),
+                           viewportPoint.y() + edit.verticalScrollBar()->value());
+  // An exact hit is on a line's text, not in the margin or past a line's end;
+  // it still names the boundary between characters nearest the point.
+  const int at = edit.document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+  if (at < 0) return {};
+  QTextCursor cursor(edit.document());
+  cursor.setPosition(at);
+  // Left of that boundary the point is on the character before it.
+  if (viewportPoint.x() < edit.cursorRect(cursor).left() && !cursor.atBlockStart())
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  return cursor.hasSelection() ? cursor : QTextCursor();
+}
+
+void PageTextBrowser::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The browser's own handling first: it keeps a third click selecting the line.
+  QTextBrowser::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const QTextCursor character = CharacterCursorAt(*this, event->position().toPoint());
+  if (!character.isNull()) setTextCursor(character);
 }
 
 QMimeData* PageTextBrowser::createMimeDataFromSelection() const {

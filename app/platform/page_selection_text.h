@@ -30,8 +30,14 @@ std::optional<std::pair<int, int>> PageMarginCell(const QTextDocument& document,
 QString PageSelectionText(const QTextCursor& selection,
                           const std::optional<std::pair<int, int>>& margin, NoteMarking notes);
 
+// The character of `edit`'s document shown at `viewportPoint`, selected (a
+// surrogate pair is one); a null cursor where no text stands.
+QTextCursor CharacterCursorAt(const QTextEdit& edit, const QPoint& viewportPoint);
+
 // A text browser whose copies (the copy command, a drag) carry the selection as
-// `copier` gives it instead of the whole of what is selected.
+// `copier` gives it instead of the whole of what is selected, and where a
+// double click selects the character clicked: a run of Chinese text is one
+// word to the browser, a whole paragraph.
 class PageTextBrowser : public QTextBrowser {
   Q_OBJECT
 
@@ -42,6 +48,7 @@ class PageTextBrowser : public QTextBrowser {
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   Copier copier_;

@@ -428,20 +428,8 @@ QMimeData* TextBrowserControl::CopyOfSelection() const {
 }
 
 QString TextBrowserControl::CharacterAt(const QPoint& globalPosition) const {
-  const QPoint inView = browser_->viewport()->mapFromGlobal(globalPosition);
-  const QPointF inDocument(inView.x() + browser_->horizontalScrollBar()->value(),
-                           inView.y() + browser_->verticalScrollBar()->value());
-  // An exact hit is on a line's text, not in the margin or past a line's end;
-  // it still names the boundary between characters nearest the point.
-  const int at = browser_->document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
-  if (at < 0) return {};
-  QTextCursor cursor(browser_->document());
-  cursor.setPosition(at);
-  // Left of that boundary the point is on the character before it.
-  if (inView.x() < browser_->cursorRect(cursor).left() && !cursor.atBlockStart())
-    cursor.movePosition(QTextCursor::PreviousCharacter);
-  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-  return cursor.selectedText();
+  return CharacterCursorAt(*browser_, browser_->viewport()->mapFromGlobal(globalPosition))
+      .selectedText();
 }
 
 int TextBrowserControl::HeadingsAboveSelection() const {

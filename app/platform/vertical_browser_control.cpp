@@ -202,6 +202,19 @@ void VerticalPageArea::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) selecting_ = false;
 }
 
+void VerticalPageArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  // The character clicked, the one the dictionary is asked about.
+  if (const std::optional<size_t> unit = UnitAt(event->position())) {
+    Select(*unit, *unit + 1);
+    selecting_ = false;
+  }
+  event->accept();
+}
+
 std::pair<size_t, size_t> VerticalPageArea::Selection() const {
   return {std::min(selectionAnchor_, selectionEnd_), std::max(selectionAnchor_, selectionEnd_)};
 }
@@ -222,12 +235,17 @@ QString VerticalPageArea::SelectedTextToCopy() const {
   return ToQString(document_.CopiedText(from, to));
 }
 
-QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
+std::optional<size_t> VerticalPageArea::UnitAt(const QPointF& point) const {
   const QPointF at = ToLayout(point);
   for (const PlacedUnit& placed : layout_.placed) {
-    if (placed.cell.Contains(at.x(), at.y())) return ToQString(document_.units[placed.unit].text);
+    if (placed.cell.Contains(at.x(), at.y())) return placed.unit;
   }
-  return {};
+  return std::nullopt;
+}
+
+QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
+  const std::optional<size_t> unit = UnitAt(point);
+  return unit ? ToQString(document_.units[*unit].text) : QString();
 }
 
 int VerticalPageArea::HeadingsAboveSelection() const {

@@ -70,6 +70,7 @@ class VerticalPageArea : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -78,6 +79,8 @@ class VerticalPageArea : public QAbstractScrollArea {
   double ColumnHeight() const;
   double ContentWidth() const;
   void UpdateScrollBar();
+  // The unit under viewport point `point`; nothing where none stands.
+  std::optional<size_t> UnitAt(const QPointF& point) const;
 
   QString currentAnchor_;
   quillwen::vertical::VerticalDocument document_;
