@@ -438,7 +438,12 @@ void VerticalBrowserControl::ShowFindMatch(int index) { area_->ShowFindMatch(ind
 void VerticalBrowserControl::ClearFind() { area_->ClearFind(); }
 
 QPrinter& VerticalBrowserControl::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The columns are drawn right up to the margins: the printer's own
+    // border would cut off the first and the last. A page setup may change it.
+    KeepPrintMargins(*printer_);
+  }
   return *printer_;
 }
 
