@@ -59,11 +59,13 @@ std::optional<std::pair<int, int>> PageMarginCell(const QTextDocument& document,
       const QTextTableCell first = table->cellAt(0, 0);
       const QTextTableCell second = table->cellAt(0, 1);
       if (!first.isValid() || !second.isValid()) return std::nullopt;
-      bool marginFirst = false;
-      if (pageNumber)
-        marginFirst = *pageNumber % 2 != 0;
-      else
-        marginFirst = CellLength(first) < CellLength(second);
+      // The margin's few short lines are the shorter cell, as the page view
+      // sets it in the narrow column.
+      const bool marginFirst = CellLength(first) < CellLength(second);
+      // Where the page number says otherwise (a text shorter than its margin,
+      // or cells the other way round than the number says), which is which
+      // cannot be told: the copy keeps both rather than lose text.
+      if (pageNumber && (*pageNumber % 2 != 0) != marginFirst) return std::nullopt;
       const QTextTableCell& margin = marginFirst ? first : second;
       return std::pair{margin.firstPosition(), margin.lastPosition()};
     }

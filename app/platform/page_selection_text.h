@@ -19,9 +19,9 @@ class QTextDocument;
 enum class NoteMarking { kPlain, kBracketed };
 
 // Document positions [first, last] of a stored or result page's margin cell:
-// the second cell of the page's two-cell table on an even `pageNumber`, the
-// first on an odd one; without a page number, the cell with less text. Nothing
-// when the document has no such table.
+// the shorter of the page's two cells, when `pageNumber` agrees (the second
+// cell on an even page number, the first on an odd one) or is not known.
+// Nothing when the document has no such table or the two disagree.
 std::optional<std::pair<int, int>> PageMarginCell(const QTextDocument& document,
                                                   std::optional<int> pageNumber);
 

@@ -423,6 +423,31 @@ class BookViewTest : public QObject, public BookViewHarness {
     QVERIFY(messages_.isEmpty());
   }
 
+  // Where the page number and the cells' lengths disagree on which cell is
+  // the margin, nothing of the page is left out of a copy: a text lost would
+  // be worse than a margin kept.
+  void aPageWhoseMarginCannotBeToldIsCopiedWhole() {
+    const struct {
+      const char* name;
+      std::string page;
+      int told;
+      const char16_t* copied;
+    } cases[] = {
+        {"a text shorter than its margin", StoredPage(2, "<p>學而</p>"), 2, u"學而\n論語\n學而\n2"},
+        {"cells the other way round than the number says",
+         StoredPage(2, "<p>學而時習之不亦說乎</p>"), 3, u"學而時習之不亦說乎\n論語\n學而\n2"},
+    };
+    for (const auto& c : cases) {
+      view_->SetPageNumberSource([&c]() -> std::optional<int> { return c.told; });
+      const auto file = folder_ / "whole.html";
+      WriteFileBytes(file, c.page);
+      view_->Navigate(ToQString(file));
+      view_->SelectAllText();
+      view_->CopyLimited();
+      QVERIFY2(QGuiApplication::clipboard()->text() == QString::fromUtf16(c.copied), c.name);
+    }
+  }
+
   // The citation names the heading the cited text stands under: the page view
   // counts the headings above the selection's start.
   void headingsAboveTheSelectionAreCounted() {
