@@ -194,8 +194,11 @@ class Builder {
       for (size_t k = 1; first + k <= end - begin; ++k) {
         const size_t even = (k + 1) / 2;
         bool fits = false;
-        for (const size_t right : {even, even + 1, even - 1}) {
-          if (right == 0 || right > k || (right == k && k > 1)) continue;
+        // The even split first, then a right line one unit longer or shorter,
+        // and last the whole stretch in the right line, the left one empty.
+        const size_t longer = even + 1 < k ? even + 1 : 0;
+        for (const size_t right : {even, longer, even - 1, k}) {
+          if (right == 0) continue;
           const double r = before[first + right] - before[first];
           const double l = before[first + k] - before[first + right];
           if (y_ + std::max(r, l) > Height()) continue;

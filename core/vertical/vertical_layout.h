@@ -7,8 +7,8 @@
 // enough for both lines; a one-character annotation centred; no
 // column beginning with a closing mark or ending with an opening bracket (the
 // character before the mark goes over with it), and no line of a note either
-// (its lines then differ by more than one unit, or part of the note goes on to
-// the next column); a closing mark right after a note in the column the note
+// (its lines then differ by more than one unit, it stands in one line, or part
+// of it goes on to the next column); a closing mark right after a note in the column the note
 // ends in; the
 // margin lines as narrow columns at the page's outer edge. Positions are in
 // pixels from the top left of the whole layout, whose width grows with the

@@ -342,6 +342,7 @@ TEST(VerticalLayoutTest, TheLinesOfANoteBreakAsColumnsDo) {
       {"a full stop after a one-character note would begin a column",
        U"一二三四{注}。",
        {U"一二三四", U"{注}。"}},
+      {"two units whose second is a full stop stand in one line", U"甲{怒。}", {U"甲{怒。|}"}},
       {"a mark after a note that fits stays", U"一二三{注文注文}，", {U"一二三{注文|注文}，"}},
   };
   for (const auto& c : cases) {
