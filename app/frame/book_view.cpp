@@ -312,7 +312,7 @@ bool CBookView::CanCopyCited() const {
 }
 
 bool CBookView::CopyCited() {
-  const QString selection = m_browser->SelectedText();
+  const QString selection = m_browser->SelectedTextToCopy();
   if (!IsPageShown() || selection.isEmpty()) return false;
   // The limit is the one of the plain copy: a citation does not make a longer
   // quotation leave the reader. The citation line comes on top of it.

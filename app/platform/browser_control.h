@@ -49,9 +49,14 @@ class BrowserControl {
   virtual QString CurrentLocation() const = 0;
   // Every element of the loaded document in document order.
   virtual QVector<DocumentElement> DocumentElements() const = 0;
-  // The selected part of the document as plain text, as the copy command puts
-  // it on the clipboard; empty without a selection.
+  // The selected part of the page's text as plain text, without the page's
+  // margin (book, volume, page number); empty without a selection. What the
+  // dictionary and the search for similar passages are given.
   virtual QString SelectedText() const = 0;
+  // The same as the copy command puts it on the clipboard: each note (割注)
+  // inside 〔 〕, as the collection's sources write it, so that it does not run
+  // into the text around it.
+  virtual QString SelectedTextToCopy() const = 0;
   // How many headings of the document stand above the start of the selection
   // (or of the caret), the one it starts in included: which heading a cited
   // text stands under.

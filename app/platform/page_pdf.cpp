@@ -56,6 +56,7 @@ bool WritePagesPdf(const QString& file, const std::vector<QByteArray>& documents
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(file);
+  KeepPrintMargins(printer);
   QPainter painter;
   if (!painter.begin(&printer)) {
     if (!FinishPrinting(printer, reason) || reason == nullptr) return false;

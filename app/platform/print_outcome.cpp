@@ -1,10 +1,13 @@
 #include "app/platform/print_outcome.h"
 
 #include <QDir>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 
 #include "app/platform/pdf_text_fix.h"
 
@@ -16,6 +19,14 @@ QString CannotWrite(const QPrinter& printer) {
 }
 
 }  // namespace
+
+void KeepPrintMargins(QPrinter& printer) {
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  const auto atLeast = [](qreal margin) { return std::max(margin, kPrintMarginMillimetres); };
+  printer.setPageMargins(QMarginsF(atLeast(margins.left()), atLeast(margins.top()),
+                                   atLeast(margins.right()), atLeast(margins.bottom())),
+                         QPageLayout::Millimeter);
+}
 
 bool PrinterIsReady(const QPrinter& printer, QString* reason) {
   if (printer.isValid()) return true;

@@ -11,6 +11,14 @@
 class QPrinter;
 class QWidget;
 
+// How far from each edge of a sheet the text keeps, as word processors and a
+// text document's own print leave it: no printer's unprintable border, nor a
+// binding, cuts off the first or the last column.
+inline constexpr double kPrintMarginMillimetres = 20;
+// Widens `printer`'s margins to kPrintMarginMillimetres where they are
+// narrower; wider ones stay.
+void KeepPrintMargins(QPrinter& printer);
+
 // False, with the reason, when `printer` cannot print at all.
 bool PrinterIsReady(const QPrinter& printer, QString* reason);
 // After drawing on `printer`: false, with the reason, when what was drawn did

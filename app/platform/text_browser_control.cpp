@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFont>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -20,6 +21,7 @@
 
 #include "app/platform/html_elements.h"
 #include "app/platform/page_location.h"
+#include "app/platform/page_selection_text.h"
 #include "app/platform/print_outcome.h"
 #include "core/panel_model/page_view_steps.h"
 
@@ -213,7 +215,8 @@ QFont PageReadingFont(int pointSize) {
   return reading;
 }
 
-TextBrowserControl::TextBrowserControl(QWidget* parent) : browser_(new QTextBrowser(parent)) {
+TextBrowserControl::TextBrowserControl(QWidget* parent) : browser_(new PageTextBrowser(parent)) {
+  static_cast<PageTextBrowser*>(browser_)->SetCopier([this] { return CopyOfSelection(); });
   // Links are followed here so that the location text always says what is shown.
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
@@ -238,6 +241,8 @@ void TextBrowserControl::Navigate(const QString& location) {
     browser_->clear();
     source_.clear();
     currentFile_.clear();
+    pageShown_ = false;
+    shownPageNumber_.reset();
     location_ = kBlankLocation;
     if (onDocumentShown_) onDocumentShown_();
     return;
@@ -249,12 +254,17 @@ void TextBrowserControl::Navigate(const QString& location) {
     GoToAnchor(parsed.anchor);
     return;
   }
+  pageShown_ = true;
+  shownPageNumber_ = pageNumberOf_ ? pageNumberOf_() : std::nullopt;
   ShowDocument(ReadPageFile(parsed.path), QUrl::fromLocalFile(parsed.path), parsed.path,
                parsed.anchor);
 }
 
 void TextBrowserControl::LoadFromResource(const QString& resourceName) {
   const QUrl url(QStringLiteral("qrc") + resourceName);
+  // The program's own documents are no stored pages: all of them is text.
+  pageShown_ = false;
+  shownPageNumber_.reset();
   ShowDocument(ReadPageFile(resourceName), url, resourceName, QString());
   location_ = url.toString();
 }
@@ -304,6 +314,10 @@ void TextBrowserControl::UpdateMarks() {
 
 void TextBrowserControl::SetDocumentShownHandler(std::function<void()> handler) {
   onDocumentShown_ = std::move(handler);
+}
+
+void TextBrowserControl::SetPageNumberSource(std::function<std::optional<int>()> source) {
+  pageNumberOf_ = std::move(source);
 }
 
 void TextBrowserControl::ScrollToStart() {
@@ -387,25 +401,35 @@ QVector<DocumentElement> TextBrowserControl::DocumentElements() const {
   return ScanDocumentElements(source_);
 }
 
+std::optional<std::pair<int, int>> TextBrowserControl::MarginCell() const {
+  if (!pageShown_) return std::nullopt;
+  return PageMarginCell(*browser_->document(), shownPageNumber_);
+}
+
 QString TextBrowserControl::SelectedText() const {
-  return browser_->textCursor().selection().toPlainText();
+  return PageSelectionText(browser_->textCursor(), MarginCell(), NoteMarking::kPlain);
+}
+
+QString TextBrowserControl::SelectedTextToCopy() const {
+  return PageSelectionText(browser_->textCursor(), MarginCell(), NoteMarking::kBracketed);
+}
+
+QMimeData* TextBrowserControl::CopyOfSelection() const {
+  const QTextCursor selection = browser_->textCursor();
+  auto* data = new QMimeData;  // the caller takes it
+  const std::optional<std::pair<int, int>> margin = MarginCell();
+  const QString text = PageSelectionText(selection, margin, NoteMarking::kBracketed);
+  // Formatted text would bring the margin back, or notes without their
+  // brackets: it goes along only when it holds just what the plain text does.
+  if (text == PageSelectionText(selection, std::nullopt, NoteMarking::kPlain))
+    data->setHtml(selection.selection().toHtml());
+  data->setText(text);
+  return data;
 }
 
 QString TextBrowserControl::CharacterAt(const QPoint& globalPosition) const {
-  const QPoint inView = browser_->viewport()->mapFromGlobal(globalPosition);
-  const QPointF inDocument(inView.x() + browser_->horizontalScrollBar()->value(),
-                           inView.y() + browser_->verticalScrollBar()->value());
-  // An exact hit is on a line's text, not in the margin or past a line's end;
-  // it still names the boundary between characters nearest the point.
-  const int at = browser_->document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
-  if (at < 0) return {};
-  QTextCursor cursor(browser_->document());
-  cursor.setPosition(at);
-  // Left of that boundary the point is on the character before it.
-  if (inView.x() < browser_->cursorRect(cursor).left() && !cursor.atBlockStart())
-    cursor.movePosition(QTextCursor::PreviousCharacter);
-  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-  return cursor.selectedText();
+  return CharacterCursorAt(*browser_, browser_->viewport()->mapFromGlobal(globalPosition))
+      .selectedText();
 }
 
 int TextBrowserControl::HeadingsAboveSelection() const {

@@ -9,9 +9,12 @@
 #include <QTextCursor>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/platform/browser_control.h"
 
+class QMimeData;
 class QPrinter;
 class QTextDocument;
 class QFont;
@@ -43,12 +46,14 @@ class TextBrowserControl : public BrowserControl {
   QString CurrentLocation() const override { return location_; }
   QVector<DocumentElement> DocumentElements() const override;
   QString SelectedText() const override;
+  QString SelectedTextToCopy() const override;
   int HeadingsAboveSelection() const override;
   QString CharacterAt(const QPoint& globalPosition) const override;
   void Execute(BrowserCommand command, BrowserCommandOption option,
                const std::optional<QString>& argument = std::nullopt) override;
   bool QueryCommandEnabled(BrowserCommandQuery query) const override;
   void SetDocumentShownHandler(std::function<void()> handler) override;
+  void SetPageNumberSource(std::function<std::optional<int>()> source) override;
   void ScrollToStart() override;
   void ScrollToEnd() override;
   bool IsAtEnd() const override;
@@ -72,11 +77,17 @@ class TextBrowserControl : public BrowserControl {
   void GoToAnchor(const QString& anchor);
   void OnAnchorClicked(const QUrl& url);
   void UpdateMarks();
+  // The margin cell of the page shown; nothing for a document that is no page.
+  std::optional<std::pair<int, int>> MarginCell() const;
+  QMimeData* CopyOfSelection() const;
 
   QTextBrowser* browser_;  // owned by the parent widget
   std::unique_ptr<QPrinter> printer_;
   std::function<void()> onDocumentShown_;
-  QTextCursor currentHit_;  // null when no hit is shown
+  std::function<std::optional<int>()> pageNumberOf_;
+  bool pageShown_ = false;              // a page file, not one of the program's documents
+  std::optional<int> shownPageNumber_;  // of the page shown, as told when it was shown
+  QTextCursor currentHit_;              // null when no hit is shown
   QList<QTextCursor> findMatches_;
   int currentFind_ = -1;
   QString location_ = kBlankLocation;

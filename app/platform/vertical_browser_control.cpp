@@ -202,6 +202,19 @@ void VerticalPageArea::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) selecting_ = false;
 }
 
+void VerticalPageArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  // The character clicked, the one the dictionary is asked about.
+  if (const std::optional<size_t> unit = UnitAt(event->position())) {
+    Select(*unit, *unit + 1);
+    selecting_ = false;
+  }
+  event->accept();
+}
+
 std::pair<size_t, size_t> VerticalPageArea::Selection() const {
   return {std::min(selectionAnchor_, selectionEnd_), std::max(selectionAnchor_, selectionEnd_)};
 }
@@ -217,12 +230,22 @@ QString VerticalPageArea::SelectedText() const {
   return ToQString(document_.Text(from, to));
 }
 
-QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
+QString VerticalPageArea::SelectedTextToCopy() const {
+  const auto [from, to] = Selection();
+  return ToQString(document_.CopiedText(from, to));
+}
+
+std::optional<size_t> VerticalPageArea::UnitAt(const QPointF& point) const {
   const QPointF at = ToLayout(point);
   for (const PlacedUnit& placed : layout_.placed) {
-    if (placed.cell.Contains(at.x(), at.y())) return ToQString(document_.units[placed.unit].text);
+    if (placed.cell.Contains(at.x(), at.y())) return placed.unit;
   }
-  return {};
+  return std::nullopt;
+}
+
+QString VerticalPageArea::UnitTextAt(const QPointF& point) const {
+  const std::optional<size_t> unit = UnitAt(point);
+  return unit ? ToQString(document_.units[*unit].text) : QString();
 }
 
 int VerticalPageArea::HeadingsAboveSelection() const {
@@ -361,6 +384,8 @@ QVector<DocumentElement> VerticalBrowserControl::DocumentElements() const { retu
 
 QString VerticalBrowserControl::SelectedText() const { return area_->SelectedText(); }
 
+QString VerticalBrowserControl::SelectedTextToCopy() const { return area_->SelectedTextToCopy(); }
+
 QString VerticalBrowserControl::CharacterAt(const QPoint& globalPosition) const {
   return area_->UnitTextAt(area_->viewport()->mapFromGlobal(globalPosition));
 }
@@ -374,8 +399,8 @@ void VerticalBrowserControl::Execute(BrowserCommand command, BrowserCommandOptio
   switch (command) {
     case BrowserCommand::kCopy:
       if (QClipboard* clipboard = QGuiApplication::clipboard();
-          clipboard != nullptr && !SelectedText().isEmpty())
-        clipboard->setText(SelectedText(), QClipboard::Clipboard);
+          clipboard != nullptr && !SelectedTextToCopy().isEmpty())
+        clipboard->setText(SelectedTextToCopy(), QClipboard::Clipboard);
       break;
     case BrowserCommand::kSelectAll:
       area_->Select(0, area_->Document().units.size());
@@ -413,7 +438,12 @@ void VerticalBrowserControl::ShowFindMatch(int index) { area_->ShowFindMatch(ind
 void VerticalBrowserControl::ClearFind() { area_->ClearFind(); }
 
 QPrinter& VerticalBrowserControl::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The columns are drawn right up to the margins: the printer's own
+    // border would cut off the first and the last. A page setup may change it.
+    KeepPrintMargins(*printer_);
+  }
   return *printer_;
 }
 

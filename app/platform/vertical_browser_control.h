@@ -41,6 +41,7 @@ class VerticalPageArea : public QAbstractScrollArea {
   std::pair<size_t, size_t> Selection() const;
   void Select(size_t from, size_t to);
   QString SelectedText() const;
+  QString SelectedTextToCopy() const;
   // The text of the unit under viewport point `point`; empty where none stands.
   QString UnitTextAt(const QPointF& point) const;
   int HeadingsAboveSelection() const;
@@ -69,6 +70,7 @@ class VerticalPageArea : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -77,6 +79,8 @@ class VerticalPageArea : public QAbstractScrollArea {
   double ColumnHeight() const;
   double ContentWidth() const;
   void UpdateScrollBar();
+  // The unit under viewport point `point`; nothing where none stands.
+  std::optional<size_t> UnitAt(const QPointF& point) const;
 
   QString currentAnchor_;
   quillwen::vertical::VerticalDocument document_;
@@ -101,6 +105,7 @@ class VerticalBrowserControl : public BrowserControl {
   QString CurrentLocation() const override { return location_; }
   QVector<DocumentElement> DocumentElements() const override;
   QString SelectedText() const override;
+  QString SelectedTextToCopy() const override;
   QString CharacterAt(const QPoint& globalPosition) const override;
   int HeadingsAboveSelection() const override;
   void Execute(BrowserCommand command, BrowserCommandOption option,

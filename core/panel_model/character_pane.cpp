@@ -14,6 +14,22 @@ bool LeftOutOfPane(char32_t c) {
          (c >= 0x2000 && c <= 0x200F) || c == U'\u2028' || c == U'\u2029' || c == U'\uFEFF';
 }
 
+// Marks between the words of a text, of Latin, CJK and full-width forms:
+// selected with a character by accident, and never what a reader asks about
+// beside one.
+bool IsPunctuation(char32_t c) {
+  if (c < 0x80)
+    return c > 0x20 && c < 0x7F && !(c >= U'0' && c <= U'9') && !(c >= U'A' && c <= U'Z') &&
+           !(c >= U'a' && c <= U'z');
+  const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+  return in(0xA1, 0xBF) || c == 0xD7 || c == 0xF7 ||  // ¡ « · » ¿ × ÷ and the like
+         in(0x2010, 0x2027) || in(0x2030, 0x205E) ||  // general punctuation: “ ” ‘ ’ — …
+         in(0x3001, 0x3004) || in(0x3008, 0x3011) || in(0x3014, 0x301F) ||  // 、。「」〔〕
+         c == 0x30FB ||                                                     // ・
+         in(0xFE10, 0xFE19) || in(0xFE30, 0xFE6B) ||  // vertical and small forms
+         in(0xFF01, 0xFF0F) || in(0xFF1A, 0xFF20) || in(0xFF3B, 0xFF40) || in(0xFF5B, 0xFF65);
+}
+
 // The pages and places a search of `codePoint` alone finds in the whole
 // collection, as the search command keeps them.
 OccurrenceCount Count(char32_t codePoint, bool useVariants, const LeftFormModel& panel) {
@@ -38,6 +54,9 @@ std::u32string PaneCharacters(std::u16string_view selection) {
     if (LeftOutOfPane(c) || characters.find(c) != std::u32string::npos) continue;
     characters.push_back(c);
   }
+  // A mark selected alone is what the reader asks about.
+  if (!std::all_of(characters.begin(), characters.end(), IsPunctuation))
+    std::erase_if(characters, IsPunctuation);
   return characters;
 }
 
@@ -69,6 +88,9 @@ CharacterCard CharacterPaneModel::Card(char32_t codePoint, const LeftFormModel& 
   card.entry = dictionary_.Find(codePoint, &fault);
   if (!card.entry && !fault.problem.empty()) card.entryFault = fault;
   if (card.entry) card.radical = dictionary_.Radical(card.entry->radical);
+  std::u16string term;
+  AppendUtf16(term, codePoint);
+  card.indexed = LooksUpAnyCharacter(term);
   card.occurrences = Count(codePoint, false, panel);
   const CIndex& index = panel.Index();
   if (const std::optional<uint32_t> group = index.FindVariantGroup(codePoint)) {

@@ -55,6 +55,9 @@ struct CharacterCard {
   // box ticked counts it; nothing when it is in no group, or when the index
   // sets the variant table aside.
   std::optional<OccurrenceCount> withVariants;
+  // The index holds the character, so that a search for it can run: a mark or
+  // a wildcard is in no index.
+  bool indexed = false;
 };
 
 struct CharacterLookup {
@@ -65,7 +68,8 @@ struct CharacterLookup {
 };
 
 // The characters of a selection the pane looks up, in order, each once: white
-// space and control characters are left out.
+// space and control characters are left out, and so are punctuation marks
+// unless the selection holds nothing else.
 std::u32string PaneCharacters(std::u16string_view selection);
 
 class CharacterPaneModel {

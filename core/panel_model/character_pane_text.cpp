@@ -143,8 +143,11 @@ std::string CharacterPaneHtml(const CharacterLookup& lookup, std::u16string_view
     if (card.withVariants)
       html += "<br>異体字を含めて " + ToUtf8(DecimalText(card.withVariants->pages)) + " 頁、" +
               ToUtf8(DecimalText(card.withVariants->places)) + " 箇所";
-    html += "<br><a href=\"" + PaneLinkTarget({PaneLinkKind::kSearch, card.codePoint}) +
-            "\">この字で検索</a></p>";
+    // A search for a character the index does not hold would end in an error.
+    if (card.indexed)
+      html += "<br><a href=\"" + PaneLinkTarget({PaneLinkKind::kSearch, card.codePoint}) +
+              "\">この字で検索</a>";
+    html += "</p>";
   }
   return html + "</body></html>";
 }

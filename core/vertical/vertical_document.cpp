@@ -70,6 +70,8 @@ class CellReader {
     unit.role = inAnnotation_ ? TextRole::kAnnotation : TextRole::kMain;
     unit.mark = hitDepth_ == 0 ? HitMark::kNone : HitMark::kHit;
     unit.bold = boldDepth_ > 0 || heading_;
+    unit.noteStart = inAnnotation_ && noteBegins_;
+    if (inAnnotation_) noteBegins_ = false;
     out_.units.push_back(std::move(unit));
   }
 
@@ -86,6 +88,7 @@ class CellReader {
   void Tag(std::string_view tag) {
     if (tag.starts_with(AnnotationOpen)) {
       inAnnotation_ = true;
+      noteBegins_ = true;
       return;
     }
     if (tag.starts_with(AnnotationClose) && inAnnotation_) {
@@ -153,6 +156,7 @@ class CellReader {
   int hitDepth_ = 0;
   int boldDepth_ = 0;
   bool inAnnotation_ = false;
+  bool noteBegins_ = false;  // no unit of the note just opened yet
   bool heading_ = false;
   bool spacePending_ = false;
 };
@@ -285,6 +289,29 @@ std::u32string VerticalDocument::Text(size_t from, size_t to) const {
     if (begin >= end) continue;
     if (!text.empty()) text += U'\n';
     for (size_t i = begin; i < end; ++i) text += units[i].text;
+  }
+  return text;
+}
+
+std::u32string VerticalDocument::CopiedText(size_t from, size_t to) const {
+  std::u32string text;
+  to = std::min(to, units.size());
+  for (const TextBlock& block : blocks) {
+    const size_t begin = std::max(block.begin, from);
+    const size_t end = std::min(block.end, to);
+    if (begin >= end) continue;
+    if (!text.empty()) text += U'\n';
+    bool inNote = false;
+    for (size_t i = begin; i < end; ++i) {
+      const TextUnit& unit = units[i];
+      const bool note = unit.role == TextRole::kAnnotation;
+      if (inNote && (!note || unit.noteStart)) text += U'〕';
+      if (note && (!inNote || unit.noteStart)) text += U'〔';
+      inNote = note;
+      text += unit.text;
+    }
+    // A note does not run on into the next paragraph.
+    if (inNote) text += U'〕';
   }
   return text;
 }

@@ -31,6 +31,8 @@ struct TextUnit {
   TextRole role = TextRole::kMain;
   HitMark mark = HitMark::kNone;
   bool bold = false;
+  // The first unit of a note: two notes in a row are two notes, not one.
+  bool noteStart = false;
   VerticalGlyph glyph;
   bool IsSpace() const { return text == U" "; }
   bool operator==(const TextUnit&) const = default;
@@ -72,9 +74,13 @@ struct VerticalDocument {
   // the right of an even page, on the left of an odd one.
   bool marginOnLeft = false;
 
-  // The text of units [from, to) in reading order, a line break between blocks:
-  // what a copy of that stretch gives.
+  // The text of units [from, to) in reading order, a line break between
+  // blocks: what the dictionary and a search for the stretch are given.
   std::u32string Text(size_t from, size_t to) const;
+  // The same with each note inside 〔 〕, as the collection's sources write
+  // it: what a copy of that stretch gives. A note the stretch cuts is
+  // bracketed as far as it goes.
+  std::u32string CopiedText(size_t from, size_t to) const;
   // The unit the anchor `name` stands before.
   std::optional<size_t> AnchorUnit(std::string_view name) const;
   // Every place `needle` stands within one block, as units [first, second).

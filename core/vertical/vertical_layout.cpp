@@ -79,7 +79,7 @@ class Builder {
       if (document_.units[i].role == TextRole::kAnnotation) {
         size_t end = i;
         while (end < block.end && document_.units[end].role == TextRole::kAnnotation) ++end;
-        PlaceAnnotation(i, end, size);
+        PlaceAnnotation(i, end, block.end, size);
         i = end;
       } else {
         const size_t end = KeptTogether(i, block.end);
@@ -136,12 +136,35 @@ class Builder {
     return std::max(columnSize * metrics_.annotationScale, metrics_.minimumAnnotationSize);
   }
 
+  // The end of the closing marks of main text from `unit` on, in its block.
+  size_t MarksAfter(size_t unit, size_t blockEnd) const {
+    while (IsMain(unit, blockEnd) && NeverBeginsColumn(document_.units[unit].text)) ++unit;
+    return unit;
+  }
+
+  // Whether `count` units of a note from `first` (the note ending at `end`),
+  // `rightCount` of them in the right line, make two lines and a column that a
+  // typesetter would set: neither line nor the next column begins with a
+  // closing mark, and none ends with an opening bracket.
+  bool BreaksWell(size_t first, size_t count, size_t rightCount, size_t end) const {
+    const auto& units = document_.units;
+    const size_t right = first + rightCount;
+    const size_t past = first + count;
+    const auto breaksBefore = [&](size_t unit) {
+      return !NeverBeginsColumn(units[unit].text) && !NeverEndsColumn(units[unit - 1].text);
+    };
+    if (right < past && !breaksBefore(right)) return false;
+    return past >= end || breaksBefore(past);
+  }
+
   // Units [begin, end) of one annotation, as 割注.
-  void PlaceAnnotation(size_t begin, size_t end, double columnSize) {
+  void PlaceAnnotation(size_t begin, size_t end, size_t blockEnd, double columnSize) {
     const double size = AnnotationSize(columnSize);
     if (end - begin == 1) {
       const double advance = Advance(begin, size);
-      if (!Fits(advance)) NewTextColumn(out_.columns.back().width, begin);
+      const double marks = Reach(end, MarksAfter(end, blockEnd), columnSize);
+      if (!Fits(advance) || (y_ > 0 && y_ + advance + marks > Height()))
+        NewTextColumn(out_.columns.back().width, begin);
       const double width = out_.columns.back().width;
       Place(begin, {(width - size) / 2, y_, size, advance}, size);
       y_ += advance;
@@ -152,33 +175,60 @@ class Builder {
     for (size_t i = begin; i < end; ++i)
       before[i - begin + 1] = before[i - begin] + Advance(i, size);
     const auto adv = [&](size_t i) { return before[i - begin + 1] - before[i - begin]; };
+    // The closing marks of the main text right after the note stand in the
+    // column the note ends in.
+    const double marksAfter = Reach(end, MarksAfter(end, blockEnd), columnSize);
     for (size_t next = begin; next < end;) {
       const size_t first = next - begin;
-      // The most units whose two lines both fit below y_, the right line the
-      // longer by one when their number is odd.
-      size_t fit = 0;
-      double rightHeight = 0;
-      double leftHeight = 0;
+      // The most units whose two lines fit below y_ and break as a typesetter
+      // breaks lines, the right line the longer by one when their number is
+      // odd where that breaks well, else a line longer or shorter by one.
+      struct Split {
+        size_t count = 0;
+        size_t right = 0;  // units in the right line
+        double rightHeight = 0;
+        double leftHeight = 0;
+      };
+      Split chosen;
+      Split most;  // the most that fit, however they break
       for (size_t k = 1; first + k <= end - begin; ++k) {
-        const size_t right = (k + 1) / 2;
-        const double r = before[first + right] - before[first];
-        const double l = before[first + k] - before[first + right];
-        if (y_ + std::max(r, l) > Height()) break;
-        fit = k;
-        rightHeight = r;
-        leftHeight = l;
+        const size_t even = (k + 1) / 2;
+        bool fits = false;
+        // The even split first, then a right line one unit longer or shorter,
+        // and last the whole stretch in the right line, the left one empty.
+        const size_t longer = even + 1 < k ? even + 1 : 0;
+        for (const size_t right : {even, longer, even - 1, k}) {
+          if (right == 0) continue;
+          const double r = before[first + right] - before[first];
+          const double l = before[first + k] - before[first + right];
+          if (y_ + std::max(r, l) > Height()) continue;
+          if (!fits) most = {k, right, r, l};
+          fits = true;
+          const bool last = first + k == end - begin;
+          if (!BreaksWell(next, k, right, end) ||
+              (last && y_ + std::max(r, l) + marksAfter > Height()))
+            continue;
+          chosen = {k, right, r, l};
+          break;
+        }
+        if (!fits) break;
       }
-      if (fit == 0) {
+      if (chosen.count == 0) {
+        // A fresh column gives the rules another chance; one that already
+        // starts here takes what fits, ill broken or not.
         if (y_ > 0) {
           NewTextColumn(out_.columns.back().width, next);
           continue;
         }
-        fit = 1;  // a column too short for one unit still takes it
-        rightHeight = adv(next);
+        // A column too short for one unit still takes it.
+        chosen = most.count > 0 ? most : Split{1, 1, adv(next), 0};
       }
+      const size_t fit = chosen.count;
+      const double rightHeight = chosen.rightHeight;
+      const double leftHeight = chosen.leftHeight;
       const double width = out_.columns.back().width;
       const double lineWidth = width / 2;
-      const size_t right = (fit + 1) / 2;
+      const size_t right = chosen.right;
       double y = y_;
       for (size_t i = next; i < next + right; ++i) {
         Place(i, {lineWidth, y, lineWidth, adv(i)}, size);

@@ -6,7 +6,10 @@
 // on into the next column when long, the columns of a block with notes wide
 // enough for both lines; a one-character annotation centred; no
 // column beginning with a closing mark or ending with an opening bracket (the
-// character before the mark goes over with it); the
+// character before the mark goes over with it), and no line of a note either
+// (its lines then differ by more than one unit, it stands in one line, or part
+// of it goes on to the next column); a closing mark right after a note in the column the note
+// ends in; the
 // margin lines as narrow columns at the page's outer edge. Positions are in
 // pixels from the top left of the whole layout, whose width grows with the
 // columns; the view scrolls it right to left.

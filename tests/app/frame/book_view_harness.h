@@ -110,6 +110,8 @@ class BookViewHarness {
   void MakeView() {
     // Every view starts at the standard text size.
     WriteSettingString(QLatin1String(kPageViewSection), QLatin1String(kTextSizeName), QString());
+    // ... and horizontal, whatever a test before it chose.
+    WriteSettingString(QLatin1String(kPageViewSection), QLatin1String(kVerticalName), QString());
     messages_.clear();
     menusShown_.clear();
     chooseAction_ = -1;

@@ -375,6 +375,79 @@ class BookViewTest : public QObject, public BookViewHarness {
     QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
   }
 
+  // Ctrl+A and Ctrl+C, or the copy with its citation, give the text the reader
+  // selected: not the margin's book, volume and page lines beside it, and each
+  // note inside 〔 〕 as the sources write it, in either page view. What the
+  // dictionary is given is the text alone.
+  void copyGivesThePagesTextWithItsNotesBracketed_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("pageNumber");
+    QTest::addColumn<bool>("resultPage");
+    QTest::addColumn<bool>("numberTold");
+    QTest::newRow("horizontal, even page") << false << 2 << false << true;
+    QTest::newRow("horizontal, odd page") << false << 3 << false << true;
+    QTest::newRow("horizontal, result page, a hit in the note") << false << 3 << true << true;
+    QTest::newRow("horizontal, no page number told") << false << 2 << false << false;
+    QTest::newRow("vertical, even page") << true << 2 << false << true;
+    QTest::newRow("vertical, result page, a hit in the note") << true << 3 << true << true;
+  }
+  void copyGivesThePagesTextWithItsNotesBracketed() {
+    QFETCH(bool, vertical);
+    QFETCH(int, pageNumber);
+    QFETCH(bool, resultPage);
+    QFETCH(bool, numberTold);
+    const std::string text =
+        "<p>子曰：學而時習之<font size=-1 color=\"#993366\">馬曰：子者，男子之通稱。</font>，"
+        "不亦說乎</p>";
+    const QString copied = QStringLiteral("子曰：學而時習之〔馬曰：子者，男子之通稱。〕，不亦說乎");
+    const QString read = QStringLiteral("子曰：學而時習之馬曰：子者，男子之通稱。，不亦說乎");
+    view_->SetPageNumberSource([&]() -> std::optional<int> {
+      if (!numberTold) return std::nullopt;
+      return pageNumber;
+    });
+    view_->SetCitationSource(
+        [](int) -> std::optional<QString> { return QStringLiteral("出典：x"); });
+    view_->SetVertical(vertical);
+    const std::string page =
+        resultPage ? ResultPage(pageNumber, text, "子") : StoredPage(pageNumber, text);
+    const auto file = folder_ / "margin.html";
+    WriteFileBytes(file, page);
+    view_->Navigate(ToQString(file));
+    QWidget* pageWidget = view_->Browser().Widget();
+    QTest::keyClick(pageWidget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pageWidget, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QVERIFY(view_->CopyCited());
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied + QStringLiteral("\n出典：x"));
+    QCOMPARE(view_->Browser().SelectedText(), read);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // Where the page number and the cells' lengths disagree on which cell is
+  // the margin, nothing of the page is left out of a copy: a text lost would
+  // be worse than a margin kept.
+  void aPageWhoseMarginCannotBeToldIsCopiedWhole() {
+    const struct {
+      const char* name;
+      std::string page;
+      int told;
+      const char16_t* copied;
+    } cases[] = {
+        {"a text shorter than its margin", StoredPage(2, "<p>學而</p>"), 2, u"學而\n論語\n學而\n2"},
+        {"cells the other way round than the number says",
+         StoredPage(2, "<p>學而時習之不亦說乎</p>"), 3, u"學而時習之不亦說乎\n論語\n學而\n2"},
+    };
+    for (const auto& c : cases) {
+      view_->SetPageNumberSource([&c]() -> std::optional<int> { return c.told; });
+      const auto file = folder_ / "whole.html";
+      WriteFileBytes(file, c.page);
+      view_->Navigate(ToQString(file));
+      view_->SelectAllText();
+      view_->CopyLimited();
+      QVERIFY2(QGuiApplication::clipboard()->text() == QString::fromUtf16(c.copied), c.name);
+    }
+  }
+
   // The citation names the heading the cited text stands under: the page view
   // counts the headings above the selection's start.
   void headingsAboveTheSelectionAreCounted() {

@@ -116,6 +116,8 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
     const QString text = PaneText();
     QCOMPARE(text.count(QStringLiteral("U+")), 1);
     QVERIFY2(text.contains(codePoint), qPrintable(text));
+    // ... and the page selects it alone, as it was looked up.
+    QCOMPARE(PageBrowser()->textCursor().selectedText(), character);
   }
 
   void aDoubleClickWhereNoTextStandsLooksNothingUp() {

@@ -160,14 +160,17 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QCOMPARE(AvailableOf({ID_EDIT_COPY_CITED}), QList<int>{});  // nothing selected
     QVERIFY(Commands()->Run(ID_EDIT_SELECT_ALL_PAGE));
     QCOMPARE(AvailableOf({ID_EDIT_COPY_CITED}), QList<int>{ID_EDIT_COPY_CITED});
-    // The page's two cells, then the place on a line of its own.
+    // The page's two cells (this page has its text in the cell its odd number
+    // gives the margin, so neither is left out), then the place on a line of
+    // its own.
     QCOMPARE(Frame()->m_pBookView->Browser().SelectedText(),
-             QStringLiteral("\n學而時習之，不亦說乎。\n學而 5\n"));
+             QStringLiteral("學而時習之，不亦說乎。\n學而 5"));
     QVERIFY(Commands()->Run(ID_EDIT_COPY_CITED));
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("\n學而時習之，不亦說乎。\n學而 5\n出典：經部・論語・學而・5頁"));
+             QStringLiteral("學而時習之，不亦說乎。\n學而 5\n出典：經部・論語・學而・5頁"));
 
-    // A result page: the place of the page it shows.
+    // A result page: its text without the margin, and the place of the page
+    // it shows.
     Panel()->Tabs()->setCurrentIndex(1);
     Search(QStringLiteral("子曰"));
     QTreeWidget* list = Panel()->ResultList();
@@ -177,9 +180,8 @@ class FileEditViewCommandsTest : public QObject, public FrameCommandsHarness {
     QCOMPARE(AvailableOf({ID_EDIT_COPY_CITED}), QList<int>{});  // a new page, nothing selected
     QVERIFY(Commands()->Run(ID_EDIT_SELECT_ALL_PAGE));
     QVERIFY(Commands()->Run(ID_EDIT_COPY_CITED));
-    QVERIFY2(QGuiApplication::clipboard()->text().endsWith(
-                 QStringLiteral("學而 6\n出典：經部・論語・學而・6頁")),
-             qPrintable(QGuiApplication::clipboard()->text()));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("子曰學而時習之子曰不亦說乎子曰有朋子曰\n出典：經部・論語・學而・6頁"));
   }
 
   void fullDisplayTwiceRestoresThePanel() {

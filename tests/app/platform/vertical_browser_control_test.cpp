@@ -216,6 +216,25 @@ class VerticalBrowserControlTest : public QObject {
     QVERIFY(browser_->CharacterAt(Area()->viewport()->mapToGlobal(QPoint(2, 2))).isEmpty());
   }
 
+  // A double click selects the character clicked, the one the dictionary is
+  // asked about; where no character stands it selects nothing.
+  void aDoubleClickSelectsTheCharacterClicked() {
+    const QString page = WritePage(QStringLiteral("dbl.html"),
+                                   ResultPage(QStringLiteral("<p>天地玄黃<br>宇宙洪荒</p>")));
+    browser_->Navigate(page);
+    const struct {
+      size_t unit;
+      const char16_t* character;
+    } cases[] = {{0, u"天"}, {2, u"玄"}, {5, u"宙"}, {7, u"荒"}};
+    for (const auto& c : cases) {
+      QTest::mouseDClick(Area()->viewport(), Qt::LeftButton, {}, PointOf(c.unit, true));
+      QCOMPARE(browser_->SelectedText(), QString::fromUtf16(c.character));
+    }
+    QTest::mouseClick(Area()->viewport(), Qt::LeftButton, {}, PointOf(0));
+    QTest::mouseDClick(Area()->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(browser_->SelectedText().isEmpty());
+  }
+
   // Printed to a PDF, the characters of a column go down it and the next column
   // stands to its left; the text extracts as the page's characters.
   void aPrintedPageReadsDownColumnsFromTheRight() {

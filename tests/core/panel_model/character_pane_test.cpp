@@ -165,8 +165,34 @@ TEST(PaneCharactersTest, EachCharacterOnceWithoutWhiteSpace) {
       {u"學學而學", U"學而"},
       {u"\U00020009鼉", U"\U00020009鼉"},  // a surrogate pair is one character
       {u"\uFEFF\t ", U""},
+      // Marks selected with a character are passed over...
+      {u"“鄭", U"鄭"},
+      {u"子曰：「學而」，", U"子曰學而"},
+      {u"…乎？", U"乎"},
+      // ... but a mark selected alone is looked up.
+      {u"“", U"“"},
+      {u"，。", U"，。"},
   };
   for (const auto& c : cases) EXPECT_EQ(PaneCharacters(c.selection), c.characters);
+}
+
+// The search button is offered only for a character the index holds: a
+// search for any other ends in an error, not in pages.
+TEST_F(CharacterPaneTest, TheSearchButtonIsOfferedForIndexedCharactersOnly) {
+  auto panel = Make();
+  CharacterPaneModel pane(Places());
+  const struct {
+    const char16_t* selection;
+    bool offered;
+  } cases[] = {{u"之", true}, {u"鼉", true}, {u"“", false}, {u"。", false}, {u"?", false}};
+  for (const auto& c : cases) {
+    const CharacterLookup lookup = pane.LookUp(c.selection, *panel);
+    ASSERT_EQ(lookup.cards.size(), 1u) << ToUtf8(c.selection);
+    EXPECT_EQ(lookup.cards[0].indexed, c.offered) << ToUtf8(c.selection);
+    const std::string html = CharacterPaneHtml(lookup, u"");
+    EXPECT_EQ(html.find("この字で検索") != std::string::npos, c.offered) << ToUtf8(c.selection);
+    EXPECT_EQ(html.find("qwsearch:") != std::string::npos, c.offered) << ToUtf8(c.selection);
+  }
 }
 
 TEST_F(CharacterPaneTest, AtMostTwentyCharactersAreLookedUp) {

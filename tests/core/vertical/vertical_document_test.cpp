@@ -192,6 +192,39 @@ TEST(VerticalDocumentTest, CopiedTextKeepsThePagesOwnMarks) {
   EXPECT_EQ(page.Text(0, page.units.size()), U"曰：“善；‘可’。”");
 }
 
+// A copy writes each note inside 〔 〕 as the sources do; Text, which the
+// dictionary and searches are given, keeps the page's characters alone.
+TEST(VerticalDocumentTest, CopiedTextBracketsEachNote) {
+  const std::string note = "<font size=-1 color=\"#993366\">";
+  const std::string hit = std::string("<a name=\"0000\"></a>") + std::string(HitOpen);
+  const struct {
+    const char* name;
+    std::string cell;
+    size_t from;
+    size_t to;  // past the end: the whole page
+    std::u32string copied;
+    std::u32string text;
+  } cases[] = {
+      {"a note inside a line", "<p>琼雕刻" + note + "形容刻画。</font>，拟化工</p>", 0, 99,
+       U"琼雕刻〔形容刻画。〕，拟化工", U"琼雕刻形容刻画。，拟化工"},
+      {"two notes in a row stay two", "<p>甲" + note + "一</font>" + note + "二</font>乙</p>", 0,
+       99, U"甲〔一〕〔二〕乙", U"甲一二乙"},
+      {"a note across a paragraph break is bracketed on either side",
+       "<p>甲" + note + "注</p><p>乙</font>丙</p>", 0, 99, U"甲〔注〕\n〔乙〕丙", U"甲注\n乙丙"},
+      {"a hit inside a note stays in it", "<p>甲" + note + "注" + hit + "之</b>也</font>乙</p>", 0,
+       99, U"甲〔注之也〕乙", U"甲注之也乙"},
+      {"a stretch that cuts a note brackets its part", "<p>甲乙" + note + "注文</font>丙</p>", 1, 3,
+       U"乙〔注〕", U"乙注"},
+      {"a stretch inside a note", "<p>甲" + note + "注文也</font></p>", 2, 3, U"〔文〕", U"文"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VerticalDocument page = ReadVerticalDocument(Page(c.cell, "論語<br>學而<br>2"), 2);
+    EXPECT_EQ(page.CopiedText(c.from, c.to), c.copied);
+    EXPECT_EQ(page.Text(c.from, c.to), c.text);
+  }
+}
+
 TEST(VerticalDocumentTest, FindAndTextStayInReadingOrder) {
   const VerticalDocument page = ReadVerticalDocument(Page("<p>明月光</p><p>明月</p>", "m"), 0);
   EXPECT_EQ(page.Find(U"明月"), (std::vector<std::pair<size_t, size_t>>{{0, 2}, {3, 5}}));

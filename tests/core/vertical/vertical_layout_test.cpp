@@ -277,6 +277,83 @@ TEST(VerticalLayoutTest, NoColumnBeginsWithAClosingMarkOrEndsWithAnOpeningBracke
   }
 }
 
+// Each column's units in reading order, a note written {right line|left line},
+// a one-character note set in the middle {…}.
+std::vector<std::u32string> ColumnLines(const VerticalDocument& document,
+                                        const VerticalLayout& layout) {
+  std::vector<std::u32string> texts;
+  for (const LayoutColumn& column : layout.columns) {
+    std::u32string text;
+    std::u32string right;
+    std::u32string left;
+    bool inNote = false;
+    const auto closeNote = [&] {
+      if (inNote) text += U"{" + right + U"|" + left + U"}";
+      inNote = false;
+      right.clear();
+      left.clear();
+    };
+    for (size_t p = column.begin; p < column.end; ++p) {
+      const PlacedUnit& placed = layout.placed[p];
+      const TextUnit& unit = document.units[placed.unit];
+      if (unit.role != TextRole::kAnnotation) {
+        closeNote();
+        text += unit.text;
+      } else if (placed.cell.x == column.x + column.width / 2) {
+        inNote = true;
+        right += unit.text;
+      } else if (placed.cell.x == column.x) {
+        inNote = true;
+        left += unit.text;
+      } else {
+        closeNote();
+        text += U"{" + unit.text + U"}";
+      }
+    }
+    closeNote();
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// Inside a note the lines keep the same rules as the columns: neither line,
+// nor the column a note runs on into, begins with a closing mark or ends with
+// an opening bracket; and a closing mark right after a note stands in the
+// column the note ends in, part of the note going over with it if need be.
+TEST(VerticalLayoutTest, TheLinesOfANoteBreakAsColumnsDo) {
+  // Five characters to a column, ten rows of a note's two lines.
+  const struct {
+    const char* name;
+    std::u32string text;
+    std::vector<std::u32string> columns;
+  } cases[] = {
+      {"lines as even as they break", U"甲{一二三四五六}", {U"甲{一二三|四五六}"}},
+      {"the left line would begin with a comma", U"甲{子游曰，甚善}", {U"甲{子游曰，|甚善}"}},
+      {"the left line would begin with a closing bracket",
+       U"甲{甲「乙」丙丁}",
+       {U"甲{甲「乙」|丙丁}"}},
+      {"the right line would end with an opening bracket", U"甲{甲乙「丙丁}", {U"甲{甲乙「丙|丁}"}},
+      {"the next column would begin with a full stop",
+       U"一二三四{注文注文。也}",
+       {U"一二三四{注文|注}", U"{文。|也}"}},
+      {"a comma after the note would begin a column",
+       U"一二三四{注文注文}，拟",
+       {U"一二三四{注文|注}", U"{文|}，拟"}},
+      {"a full stop after a one-character note would begin a column",
+       U"一二三四{注}。",
+       {U"一二三四", U"{注}。"}},
+      {"two units whose second is a full stop stand in one line", U"甲{怒。}", {U"甲{怒。|}"}},
+      {"a mark after a note that fits stays", U"一二三{注文注文}，", {U"一二三{注文|注文}，"}},
+  };
+  for (const auto& c : cases) {
+    const VerticalDocument document = Document({c.text});
+    const VerticalLayout layout = LayOutVertically(document, Metrics(), FixedMeasure);
+    EXPECT_EQ(ColumnLines(document, layout), c.columns) << c.name;
+    for (size_t unit = 0; unit < document.units.size(); ++unit)
+      EXPECT_NE(layout.placedOfUnit[unit], VerticalLayout::kNotPlaced) << c.name;
+  }
+}
+
 TEST(VerticalLayoutTest, ColumnsShorterThanACharacterStillTakeOneEach) {
   LayoutMetrics metrics = Metrics();
   metrics.columnHeight = 3;
