@@ -128,7 +128,8 @@ class ResultListTest : public QObject, public ReaderHarness {
     QVERIFY(Select(5));
     QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("史部\\史記"));
     Search(QStringLiteral("之"));
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 30 頁で、31 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「史記」の中で 全部で 30 頁で、31 箇所でした。"));
 
     QTest::mouseClick(whole, Qt::LeftButton);
     QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("全体"));
