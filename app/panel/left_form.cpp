@@ -150,7 +150,14 @@ void CLeftForm::SearchWholeCollection() {
   // As "全体" does: the tree's item no longer names the range.
   m_wndTree->clearSelection();
   m_wndTree->setCurrentItem(nullptr);
-  Paint(m_model->SearchWholeCollection());
+  const quillwen::PanelUpdate update = m_model->SearchWholeCollection();
+  // The options may have been changed since: the tab shows the search it ran.
+  if (const std::optional<quillwen::SearchRequest>& last = m_model->LastSearch();
+      update.outcome == quillwen::SearchOutcome::kRan && last && last->keywords) {
+    m_searchTab->ApplyHistoryEntry(
+        {*last->keywords, last->method, last->target, last->variants, last->nearDistance});
+  }
+  Paint(update);
 }
 
 void CLeftForm::ChooseView(quillwen::ResultView view) {

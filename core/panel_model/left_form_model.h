@@ -183,6 +183,8 @@ class LeftFormModel {
   bool Variants() const { return m_result.Variants(); }
   HitScope HighlightScope() const { return m_result.HighlightScope(); }
   const std::u16string& Summary() const { return m_result.Summary(); }
+  // The last search that ran, as it was asked for; nothing before one.
+  const std::optional<SearchRequest>& LastSearch() const { return m_lastSearch; }
   // After a search of part of the collection that found few pages there: what
   // the whole collection holds, when that is more. Nothing otherwise, and
   // nothing while the list shows another search's rows or a narrowed result.

@@ -453,7 +453,13 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QVERIFY(Panel()->ResultList()->geometry().top() >
             ControlAs<QRadioButton>(kViewPages)->geometry().bottom());
 
+    // The options changed since do not change the search: the tab shows it again.
+    QTest::mouseClick(ControlAs<QRadioButton>(kTargetAnnotations), Qt::LeftButton);
+    KeywordField()->setText(QStringLiteral("之"));
     QTest::mouseClick(searchWhole, Qt::LeftButton);
+    QVERIFY(ControlAs<QRadioButton>(kTargetFullText)->isChecked());
+    QCOMPARE(Model().Target(), SearchTarget::kFullText);
+    QCOMPARE(KeywordField()->text(), QStringLiteral("不亦"));
     QCOMPARE(Rows(), (QList<RowText>{{"經部", "論語", "學而", "5", "1"},
                                      {"經部", "論語", "學而", "7", "2"},
                                      {"經部", "論語", "爲政", "2", "1"}}));
@@ -462,7 +468,6 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QCOMPARE(Model().RangeNode(), kWholeCollection);
     QVERIFY(!searchWhole->isVisible());
     QCOMPARE(Panel()->ResultList()->geometry().top(), 275);
-    // The same search over the whole: the keywords in the field are not read again.
     QCOMPARE(Model().KeyWords(), QStringLiteral("不亦").toStdU16String());
 
     // Nothing anywhere: nothing to offer.

@@ -111,9 +111,14 @@ TEST_F(RangeSummaryTest, SearchingTheWholeKeepsTheOptionsOfTheLastSearch) {
   request.range = 6;
   ASSERT_EQ(model_->Search(request).summary,
             u"「卷三」の中で 全部で 1 頁で、1 箇所でした。全体では 8 頁で、8 箇所あります。");
+  // Another target chosen since: the search runs as it ran, on its own target.
+  model_->ChooseTarget(SearchTarget::kAnnotations);
   const PanelUpdate update = model_->SearchWholeCollection();
   EXPECT_EQ(update.summary, u"全部で 8 頁で、8 箇所でした。");
   EXPECT_EQ(model_->Method(), SearchMethod::kOr);
+  EXPECT_EQ(model_->Target(), SearchTarget::kFullText);
+  ASSERT_TRUE(model_->LastSearch());
+  EXPECT_EQ(model_->LastSearch()->range, kWholeCollection);
 }
 
 TEST_F(RangeSummaryTest, WithoutASearchOnlyTheRangeBecomesTheWhole) {
