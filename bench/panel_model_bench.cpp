@@ -1,10 +1,12 @@
 // Result rows for a very common character, all made (BuildResults) beside
-// those of the first list page alone; and loading a full catalogue.
+// those of the first list page alone; counting the whole collection's pages
+// of the same result; and loading a full catalogue.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_folder.h"
 #include "core/panel_model/contents_catalogue.h"
+#include "core/panel_model/range_summary.h"
 #include "core/panel_model/search_results.h"
 #include "core/writer/catalogue_writer.h"
 
@@ -89,6 +91,22 @@ BENCHMARK_CAPTURE(BM_ResultRowsFirstListPage200000Pages, volume_page,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ResultRowsFirstListPage200000Pages, places, quillwen::PageRowOrder::kPlaces)
     ->Unit(benchmark::kMillisecond);
+
+// After a search of one volume that found little, the whole collection's
+// pages are counted from the index's answer: the most it can cost, every one
+// of 200,000 pages found, beside keeping the same pages to a range above.
+void BM_CountWholeCollection200000Pages(benchmark::State& state) {
+  quillwen::ContentsCatalogue catalogue;
+  for (const CatalogueRecord& record : LargeCatalogue()) catalogue.AddRecord(record);
+  const PagesFound found = TwoHundredThousandPages();
+  quillwen::HitTotals totals;
+  for (auto _ : state) {
+    totals = quillwen::CountCovered(*catalogue.Root(), found.pages, found.counts);
+    benchmark::DoNotOptimize(totals);
+  }
+  state.counters["pages"] = static_cast<double>(totals.pages);
+}
+BENCHMARK(BM_CountWholeCollection200000Pages)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCatalogue9999Records(benchmark::State& state) {
   const quillwen::bench::BenchFolder folder;

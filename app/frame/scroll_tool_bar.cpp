@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/frame/command_table.h"
 #include "app/frame/toolbar_artwork.h"
@@ -85,11 +86,26 @@ CXSliderCtrl::CXSliderCtrl(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
+QSize CXSliderCtrl::sizeHint() const { return {kSliderWidth, QSlider::sizeHint().height()}; }
+
 CXEdit::CXEdit(QWidget* parent) : QLineEdit(parent) {
   setObjectName(QStringLiteral("control%1").arg(kPageLabelControlId));
   setReadOnly(true);
   setFrame(false);
   setFocusPolicy(Qt::NoFocus);
+}
+
+QSize CXEdit::sizeHint() const {
+  return {std::max(kPageLabelWidth, minimumSizeHint().width()), QLineEdit::sizeHint().height()};
+}
+
+QSize CXEdit::minimumSizeHint() const {
+  const QMargins margins = textMargins() + contentsMargins();
+  // The line edit's own margins around its text, and a little more.
+  constexpr int kTextPadding = 8;
+  return {fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")) + margins.left() +
+              margins.right() + kTextPadding,
+          QLineEdit::minimumSizeHint().height()};
 }
 
 CSCrollToolBar::CSCrollToolBar(QWidget* parent) : CXToolBar(parent) {}
@@ -104,12 +120,18 @@ void CSCrollToolBar::Create(const std::function<QAction*(int id)>& action) {
     if (id == kSeparator) {
       addSeparator();
     } else if (id == ID_SLIDER_SLOT) {
-      m_wndSlider.setFixedWidth(kSliderWidth);
+      // The slider gives way first when the window is narrow, so that it and
+      // the page label stay in the row rather than in the overflow menu.
+      m_wndSlider.setMinimumWidth(kSliderMinimumWidth);
+      m_wndSlider.setMaximumWidth(kSliderWidth);
+      m_wndSlider.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       m_wndSlider.SetBackground(Background());
       m_wndSlider.setRange(0, 0);
       addWidget(&m_wndSlider);
     } else if (id == ID_PAGE_LABEL_SLOT) {
-      m_wndPageLabel.setFixedWidth(kPageLabelWidth);
+      m_wndPageLabel.setMaximumWidth(
+          std::max(kPageLabelWidth, m_wndPageLabel.minimumSizeHint().width()));
+      m_wndPageLabel.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       m_wndPageLabel.SetBackground(Background());
       addWidget(&m_wndPageLabel);
     } else if (QAction* command = action(id); command != nullptr) {

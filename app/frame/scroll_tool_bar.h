@@ -23,6 +23,9 @@ inline constexpr int kSliderControlId = 101;
 inline constexpr int kPageLabelControlId = 102;
 inline constexpr int kSliderWidth = 300;
 inline constexpr int kPageLabelWidth = 100;
+// How narrow the slider and the page label may get before the toolbar moves
+// them into its overflow menu: a small window keeps them in the row, shorter.
+inline constexpr int kSliderMinimumWidth = 100;
 // Stands for cursor resource 149 while the slider is used.
 inline constexpr Qt::CursorShape kSliderCursor = Qt::SizeHorCursor;
 
@@ -68,6 +71,8 @@ class CXSliderCtrl : public QSlider {
  public:
   explicit CXSliderCtrl(QWidget* parent = nullptr);
   void SetBackground(const QImage& picture) { SetControlBackground(*this, picture); }
+  // kSliderWidth wide where the toolbar has the room.
+  QSize sizeHint() const override;
 };
 
 class CXEdit : public QLineEdit {
@@ -75,6 +80,10 @@ class CXEdit : public QLineEdit {
  public:
   explicit CXEdit(QWidget* parent = nullptr);
   void SetBackground(const QImage& picture) { SetControlBackground(*this, picture); }
+  // kPageLabelWidth wide where the toolbar has the room; never narrower than
+  // a label of four-digit pages ("1234/1234").
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 };
 
 class CSCrollToolBar : public CXToolBar {

@@ -158,10 +158,12 @@ void DistributionView::Show(const quillwen::HitDistribution& distribution, int n
     item->setData(kNameColumn, kDistributionRecordRole, node.record);
     item->setText(kPagesColumn, ToQString(quillwen::DecimalText(node.pages)));
     item->setText(kPlacesColumn, ToQString(quillwen::DecimalText(node.places)));
-    item->setText(kDensityColumn,
-                  distribution.charactersKnown
-                      ? ToQString(quillwen::PerTenThousandText(node.PerTenThousand()))
-                      : QStringLiteral("…"));
+    if (distribution.charactersKnown) {
+      item->setText(kDensityColumn, ToQString(quillwen::PerTenThousandText(node.PerTenThousand())));
+    } else {
+      item->setText(kDensityColumn, ToQString(kCountingCharactersText));
+      item->setToolTip(kDensityColumn, ToQString(kCountingCharactersTip));
+    }
     for (const int column : {kPagesColumn, kPlacesColumn, kDensityColumn})
       item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kBarColumn, kDistributionBarRole,

@@ -21,6 +21,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 inline constexpr char16_t kWidenResultText[] = u"全体に戻す";
+// The 万字あたり cells while the pages' characters are still being counted: a
+// word rather than "…", which reads as a number cut off.
+inline constexpr char16_t kCountingCharactersText[] = u"計数中";
+inline constexpr char16_t kCountingCharactersTip[] =
+    u"字数を数えています。数え終わると表示します。";
 
 // Item data of the tree's first column: the node's record.
 inline constexpr int kDistributionRecordRole = Qt::UserRole;

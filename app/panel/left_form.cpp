@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "app/panel/book_pictures.h"
 #include "app/panel/character_pane_view.h"
@@ -100,7 +101,11 @@ void CLeftForm::Paint(const quillwen::PanelUpdate& update) {
     LoadTree();
   }
   if (update.rangeLabel) m_wndRange->setText(ToQString(*update.rangeLabel));
-  if (update.summary) m_searchTab->ShowSummary(*update.summary);
+  if (update.summary) {
+    m_searchTab->ShowSummary(*update.summary);
+    // Its lines and the offer to search the whole collection move the rows below.
+    LayoutPanel();
+  }
   if (update.pager) {
     // The paging row shows or hides as the result needs, and the panel's
     // layout makes room for it.
@@ -138,6 +143,21 @@ void CLeftForm::SelectWholeCollection() {
   m_wndTree->clearSelection();
   m_wndTree->setCurrentItem(nullptr);
   Paint(m_model->SelectWholeCollection());
+}
+
+void CLeftForm::SearchWholeCollection() {
+  if (!m_model) return;
+  // As "全体" does: the tree's item no longer names the range.
+  m_wndTree->clearSelection();
+  m_wndTree->setCurrentItem(nullptr);
+  const quillwen::PanelUpdate update = m_model->SearchWholeCollection();
+  // The options may have been changed since: the tab shows the search it ran.
+  if (const std::optional<quillwen::SearchRequest>& last = m_model->LastSearch();
+      update.outcome == quillwen::SearchOutcome::kRan && last && last->keywords) {
+    m_searchTab->ApplyHistoryEntry(
+        {*last->keywords, last->method, last->target, last->variants, last->nearDistance});
+  }
+  Paint(update);
 }
 
 void CLeftForm::ChooseView(quillwen::ResultView view) {
@@ -438,6 +458,8 @@ void CLeftForm::LayoutPanel() {
     input.curResultPage = similar ? 0 : m_model->Paging().CurResultPage();
     input.distribution = m_model->View() == quillwen::ResultView::kDistribution && !similar;
   }
+  input.summaryHeight = m_searchTab->SummaryHeight(std::max(0, width() - 15));
+  input.wholeSearchOffered = m_model && m_model->WholeCollectionHits().has_value();
   input.pagerButtonWidth = m_searchTab->PreviousButton()->width();
   input.pagerButtonHeight = m_searchTab->PreviousButton()->height();
   for (const auto& [id, placement] : quillwen::LayoutPanel(input)) {
@@ -474,6 +496,7 @@ void CLeftForm::ConnectSearchTab() {
   connect(m_searchTab, &CSearchTab::viewChosen, this, &CLeftForm::ChooseView);
   connect(m_searchTab, &CSearchTab::wholeCollectionRequested, this,
           &CLeftForm::SelectWholeCollection);
+  connect(m_searchTab, &CSearchTab::wholeSearchRequested, this, &CLeftForm::SearchWholeCollection);
   connect(m_searchTab, &CSearchTab::listPageStepped, this, [this](int delta) {
     if (m_model) Paint(delta < 0 ? m_model->PreviousResultPage() : m_model->NextResultPage());
   });

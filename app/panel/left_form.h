@@ -115,6 +115,9 @@ class CLeftForm : public QWidget {
   void ApplyPageEdit();
   // The "全体" button: the whole collection becomes the search range.
   void SelectWholeCollection();
+  // "全体で探す", offered after a search of part of the collection found few
+  // pages: the same search over the whole collection, now the range.
+  void SearchWholeCollection();
   // The radios "頁", "文脈" and "分布": page rows, hit rows or where the hits
   // lie, remembered for the next run.
   void ChooseView(quillwen::ResultView view);

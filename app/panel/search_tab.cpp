@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/panel/distribution_view.h"
 #include "app/panel/html_ctrl.h"
@@ -22,6 +23,7 @@
 #include "app/platform/settings_store.h"
 #include "app/platform/tooltip_button.h"
 #include "core/panel_model/panel_layout.h"
+#include "core/panel_model/range_summary.h"
 
 namespace {
 
@@ -81,6 +83,11 @@ CSearchTab::CSearchTab(QWidget* panel, const quillwen::LeftFormModel& model) : Q
   m_wndWhole = new QPushButton(ToQString(kWholeCollectionButtonText), panel);
 
   m_wndSummary = new QLabel(ToQString(model.Summary()), panel);
+  // A note after the counts (the range, the characters a search left out) is
+  // read whole in a narrow panel: the rows below make room for its lines.
+  m_wndSummary->setWordWrap(true);
+  m_wndSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_wndSearchWhole = new QPushButton(ToQString(kSearchWholeCollectionText), panel);
   m_viewGroup = new QButtonGroup(this);
   auto* viewPages = new QRadioButton(ToQString(kViewPagesText), panel);
   auto* viewHits = new QRadioButton(ToQString(kViewHitsText), panel);
@@ -118,6 +125,7 @@ CSearchTab::CSearchTab(QWidget* panel, const quillwen::LeftFormModel& model) : Q
                      {kTargetAnnotations, annotations},
                      {kWholeCollectionButton, m_wndWhole},
                      {kSummaryLabel, m_wndSummary},
+                     {kSearchWholeButton, m_wndSearchWhole},
                      {kViewPages, viewPages},
                      {kViewHits, viewHits},
                      {kViewDistribution, viewDistribution},
@@ -153,6 +161,7 @@ CSearchTab::CSearchTab(QWidget* panel, const quillwen::LeftFormModel& model) : Q
   connect(m_viewGroup, &QButtonGroup::idClicked, this,
           [this](int view) { emit viewChosen(static_cast<ResultView>(view)); });
   connect(m_wndWhole, &QPushButton::clicked, this, &CSearchTab::wholeCollectionRequested);
+  connect(m_wndSearchWhole, &QPushButton::clicked, this, &CSearchTab::wholeSearchRequested);
   connect(m_wndPrevious, &QPushButton::clicked, this, [this] { emit listPageStepped(-1); });
   connect(m_wndNext, &QPushButton::clicked, this, [this] { emit listPageStepped(+1); });
   connect(m_wndList, &CSortListCtrl::resultSelected, this, &CSearchTab::pageRowChosen);
@@ -274,9 +283,16 @@ void CSearchTab::ShowSummary(const std::u16string& summary) {
   m_wndList->ClearRows();
   m_wndSummary->clear();
   m_wndSummary->setText(ToQString(summary));
-  // The summary's row is one line: a note after the counts (the characters a
-  // search left out) may run past a narrow panel, and is read whole here.
   m_wndSummary->setToolTip(ToQString(summary));
+}
+
+int CSearchTab::SummaryHeight(int width) const {
+  // One line keeps the row it has always had; wrapped, every line is shown.
+  constexpr int kUnbounded = 1 << 20;
+  const int oneLine = m_wndSummary->heightForWidth(kUnbounded);
+  const int needed = m_wndSummary->heightForWidth(std::max(1, width));
+  return needed > oneLine ? std::max(needed, quillwen::kSummaryLineHeight)
+                          : quillwen::kSummaryLineHeight;
 }
 
 void CSearchTab::ShowPager(bool visible) {

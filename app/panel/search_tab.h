@@ -54,6 +54,10 @@ class CSearchTab : public QObject {
   CSortListCtrl* ResultList() const { return m_wndList; }
   DistributionView* DistributionPane() const { return m_wndDistribution; }
   QLabel* SummaryLabel() const { return m_wndSummary; }
+  QPushButton* SearchWholeButton() const { return m_wndSearchWhole; }
+  // The summary label's height for its text at `width`: the row's
+  // quillwen::kSummaryLineHeight for one line, all its lines when it wraps.
+  int SummaryHeight(int width) const;
   QLineEdit* PageEdit() const { return m_wndPageEdit; }
   QLabel* PageCountLabel() const { return m_wndPageCount; }
   CToolTipResourceButton* PreviousButton() const { return m_wndPrevious; }
@@ -101,6 +105,8 @@ class CSearchTab : public QObject {
   void targetChosen(quillwen::SearchTarget target);
   void viewChosen(quillwen::ResultView view);
   void wholeCollectionRequested();
+  // "全体で探す": the last search again, over the whole collection.
+  void wholeSearchRequested();
   // The list page before (-1) or after (+1) the one shown.
   void listPageStepped(int delta);
   void pageRowChosen(int page);
@@ -126,6 +132,7 @@ class CSearchTab : public QObject {
   QButtonGroup* m_viewGroup = nullptr;
   QPushButton* m_wndWhole = nullptr;
   QLabel* m_wndSummary = nullptr;
+  QPushButton* m_wndSearchWhole = nullptr;
   CSortListCtrl* m_wndList = nullptr;
   DistributionView* m_wndDistribution = nullptr;
   CToolTipResourceButton* m_wndPrevious = nullptr;

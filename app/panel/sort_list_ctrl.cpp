@@ -25,14 +25,14 @@ class ResultCellDelegate : public QStyledItemDelegate {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     if (cell.text.isEmpty()) return {};
-    const QWidget* widget = cell.widget;
-    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    // The room the style gives the text: its rectangle less the margins it
-    // keeps on both sides before eliding.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const int room =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).width() - 2 * margin;
-    return cell.fontMetrics.horizontalAdvance(cell.text) > room ? cell.text : QString();
+    return cell.fontMetrics.horizontalAdvance(cell.text) > TextRoom(cell) ? cell.text : QString();
+  }
+
+  // The text as the cell draws it, cut where the cell cuts it.
+  QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    return cell.fontMetrics.elidedText(cell.text, cell.textElideMode, TextRoom(cell));
   }
 
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -48,9 +48,20 @@ class ResultCellDelegate : public QStyledItemDelegate {
   }
 
  protected:
+  // The room the style gives the text: its rectangle less the margins it
+  // keeps on both sides before eliding.
+  static int TextRoom(const QStyleOptionViewItem& cell) {
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).width() - 2 * margin;
+  }
+
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->displayAlignment & Qt::AlignRight) option->textElideMode = Qt::ElideLeft;
+    if (const QVariant mode = index.data(kElideModeRole); mode.isValid())
+      option->textElideMode = static_cast<Qt::TextElideMode>(mode.toInt());
   }
 };
 
@@ -213,6 +224,9 @@ void CSortListCtrl::ShowHitRows(std::span<const quillwen::HitRow> rows) {
     const quillwen::HitRow& row = rows[i];
     auto* item = new QTreeWidgetItem;
     if (row.pageRow != nullptr) item->setText(kWhereColumn, HitPlaceText(*row.pageRow));
+    // A long work's name must not take the volume and page with it: the
+    // place keeps both ends, and its tool tip the whole.
+    item->setData(kWhereColumn, kElideModeRole, static_cast<int>(Qt::ElideMiddle));
     item->setText(kLeftContextColumn, ToQString(row.left));
     item->setTextAlignment(kLeftContextColumn, Qt::AlignRight | Qt::AlignVCenter);
     if (row.anchor >= 0) {
@@ -397,4 +411,13 @@ QString CSortListCtrl::TruncatedCellText(const QModelIndex& index) const {
   option.widget = this;
   option.rect = visualRect(index);
   return static_cast<const ResultCellDelegate*>(itemDelegate())->TruncatedText(option, index);
+}
+
+QString CSortListCtrl::ShownCellText(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.widget = this;
+  option.rect = visualRect(index);
+  return static_cast<const ResultCellDelegate*>(itemDelegate())->ShownText(option, index);
 }

@@ -42,6 +42,9 @@ inline constexpr int kScoreColumn = 1;
 inline constexpr int kAlignedColumn = 2;
 // Item data role of a similar place's row: its index among the rows.
 inline constexpr int kSimilarIndexRole = Qt::UserRole + 3;
+// Item data role of a cell: how its text is cut when it does not fit
+// (Qt::TextElideMode); the list's own way when unset.
+inline constexpr int kElideModeRole = Qt::UserRole + 4;
 // Before the place of the passage's own row.
 inline constexpr char16_t kOwnPlacePrefix[] = u"（選択箇所）";
 
@@ -90,6 +93,9 @@ class CSortListCtrl : public QTreeWidget {
   // The whole text of a cell that is drawn cut off, its tool tip; empty when
   // the cell shows all of it.
   QString TruncatedCellText(const QModelIndex& index) const;
+  // A cell's text as it is drawn: cut off as the cell's room and its way of
+  // cutting (kElideModeRole) have it.
+  QString ShownCellText(const QModelIndex& index) const;
 
  signals:
   // A page row became selected: its index page.

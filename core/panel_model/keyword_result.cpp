@@ -48,7 +48,16 @@ void KeywordResult::List(const ContentsNodeTag* range, SearchTarget target,
   m_nPlaces = m_SearchNodes.Places();
   m_hits.Reset(m_SearchNodes);
   ResetList();
-  m_strSummary = SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) + summaryNote;
+  m_strRangeSearched = RangeSearchedText(range, m_catalogue.Root());
+  m_wholeHits.reset();
+  // The index answered for the whole collection, so its count is at hand; it is
+  // taken only where it has something to tell.
+  const HitTotals ranged{static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces};
+  if (FoundLittle(range, m_catalogue.Root(), ranged.pages)) {
+    m_wholeHits = MoreInWholeCollection(
+        ranged, CountCovered(*m_catalogue.Root(), m_lastResult.pages, m_lastResult.placeCounts));
+  }
+  ComposeSummary();
   // The result page shown before is of the search replaced.
   m_nHitRow = -1;
 }
@@ -59,6 +68,8 @@ void KeywordResult::Forget() {
   m_wholePages.clear();
   m_wholePlaces.clear();
   m_strSummaryNote.clear();
+  m_strRangeSearched.clear();
+  m_wholeHits.reset();
   m_distribution.reset();
   m_SearchNodes.Clear();
   m_hits.Reset(m_SearchNodes);

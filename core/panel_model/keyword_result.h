@@ -22,6 +22,7 @@
 #include "core/panel_model/hit_list.h"
 #include "core/panel_model/page_history.h"
 #include "core/panel_model/panel_update.h"
+#include "core/panel_model/range_summary.h"
 #include "core/panel_model/result_paging.h"
 #include "core/panel_model/search_results.h"
 #include "core/search/index.h"
@@ -63,7 +64,8 @@ class KeywordResult {
   void Run(const Query& query);
   // The pages and places of the last search (or of the one before, for a
   // query the index refused), kept to `range`, become the rows; the summary
-  // adds `summaryNote` to its numbers. `target` is the one searched.
+  // names a range that is part of the collection and adds `summaryNote` to its
+  // numbers. `target` is the one searched.
   void List(const ContentsNodeTag* range, SearchTarget target, const std::u16string& summaryNote);
   const SearchResult& LastResult() const { return m_lastResult; }
   // The index was opened again: its result lists are gone with it.
@@ -75,6 +77,11 @@ class KeywordResult {
 
   // --- The rows and the list ---
   const std::u16string& Summary() const { return m_strSummary; }
+  // What the whole collection holds when a search of part of it found few
+  // pages there and the whole more; nothing otherwise, nor while narrowed.
+  std::optional<HitTotals> WholeCollectionHits() const {
+    return Narrowed() ? std::nullopt : m_wholeHits;
+  }
   const ResultRows& SearchNodes() const { return m_SearchNodes; }
   SearchNodeTag OrderedRow(size_t i) const { return m_SearchNodes.OrderedRow(i); }
   ResultView View() const { return m_resultView; }
@@ -145,6 +152,9 @@ class KeywordResult {
  private:
   // Puts the rows of the view shown back to list page 1.
   void ResetList();
+  // The summary of the rows shown: the range searched, the numbers, the part
+  // narrowed to, what the whole collection holds, and the search's note.
+  void ComposeSummary();
   // Where the row of index page `entry` stands in the page rows' order; -1 when
   // it is not a row of the last search.
   int64_t RowPositionOf(int32_t entry) const;
@@ -200,7 +210,9 @@ class KeywordResult {
   int m_nNarrowRecord = 0;
   std::vector<uint32_t> m_wholePages;
   std::vector<uint32_t> m_wholePlaces;
-  std::u16string m_strSummaryNote;  // what the summary adds to its numbers
+  std::u16string m_strSummaryNote;       // what the summary adds to its numbers
+  std::u16string m_strRangeSearched;     // before the numbers: the range, when part of the whole
+  std::optional<HitTotals> m_wholeHits;  // counted after a ranged search that found little
   std::optional<HitDistribution> m_distribution;
   DistributionOrder m_distributionOrder = DistributionOrder::kCollection;
   DistributionMeasure m_distributionMeasure = DistributionMeasure::kPlaces;

@@ -94,6 +94,9 @@ class LeftFormModel {
   PanelUpdate SelectWholeCollection();
   // The search command: checks the request, searches and lists the first list page.
   PanelUpdate Search(const SearchRequest& request);
+  // "全体で探す": the last search that ran, again over the whole collection,
+  // which becomes the range. Without one, only the range changes.
+  PanelUpdate SearchWholeCollection();
   // A search target was chosen: reopens the index on its set and records where
   // result pages mark their hits.
   PanelUpdate ChooseTarget(SearchTarget target);
@@ -180,6 +183,14 @@ class LeftFormModel {
   bool Variants() const { return m_result.Variants(); }
   HitScope HighlightScope() const { return m_result.HighlightScope(); }
   const std::u16string& Summary() const { return m_result.Summary(); }
+  // The last search that ran, as it was asked for; nothing before one.
+  const std::optional<SearchRequest>& LastSearch() const { return m_lastSearch; }
+  // After a search of part of the collection that found few pages there: what
+  // the whole collection holds, when that is more. Nothing otherwise, and
+  // nothing while the list shows another search's rows or a narrowed result.
+  std::optional<HitTotals> WholeCollectionHits() const {
+    return m_similar.Shown() ? std::nullopt : m_result.WholeCollectionHits();
+  }
   // The rows of the last search: their pages and places, each row made when
   // asked for; valid until the next search.
   const ResultRows& SearchNodes() const { return m_result.SearchNodes(); }
@@ -327,6 +338,8 @@ class LeftFormModel {
   SearchTarget m_nSearchTarget = SearchTarget::kFullText;
   int32_t m_nRangeNode = kWholeCollection;
   std::u16string m_strRange;
+  // The last search that ran, for "全体で探す".
+  std::optional<SearchRequest> m_lastSearch;
 
   // Declared after the catalogue and the index, which they read.
   ReadingModel m_reading;

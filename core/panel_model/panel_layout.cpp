@@ -1,5 +1,7 @@
 #include "core/panel_model/panel_layout.h"
 
+#include <algorithm>
+
 namespace quillwen {
 namespace {
 
@@ -31,14 +33,23 @@ constexpr FixedRow kSearchTabRows[] = {
     {kRangeGroup, 5, 190, -10, 40},
     {kRangeLabel, 10, 205, -70, 20},
     {kWholeCollectionButton, -55, 203, 45, 24},
-    {kSummaryLabel, 5, 235, -15, 15},
+};
+
+// The summary, as high as its text wraps to.
+constexpr int kSummaryTop = 235;
+constexpr FixedRow kSummaryRow = {kSummaryLabel, 5, kSummaryTop, -15, kSummaryLineHeight};
+
+// Below the summary, moved down by the lines it wraps to and by the
+// "全体で探す" row: the view radios, then the result list.
+constexpr FixedRow kBelowSummaryRows[] = {
     {kViewPages, 10, 252, 50, 20},
     {kViewHits, 65, 252, 60, 20},
     {kViewDistribution, 130, 252, 60, 20},
 };
-
-// The result list starts below the row of view radios.
 constexpr int kResultListTop = 275;
+// Two pixels under the summary, however high it is.
+constexpr FixedRow kSearchWholeRow = {kSearchWholeButton, 5, kSummaryTop + 2, 100, 24};
+constexpr int kSearchWholeRowHeight = 26;
 
 constexpr int kPagingRow[] = {kPreviousListPage, kNextListPage, kListPageEdit, kListPageCount};
 
@@ -60,6 +71,9 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
     layout[kContentsTree] = {tabPage, !dictionary, false};
     layout[kDictionaryPane] = {tabPage, dictionary, false};
     for (const FixedRow& row : kSearchTabRows) layout[row.id].visible = false;
+    for (const FixedRow& row : kBelowSummaryRows) layout[row.id].visible = false;
+    layout[kSummaryLabel].visible = false;
+    layout[kSearchWholeButton].visible = false;
     for (const int id : kPagingRow) layout[id].visible = false;
     layout[kResultList].visible = false;
     layout[kDistributionView].visible = false;
@@ -68,10 +82,22 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
 
   layout[kContentsTree].visible = false;
   layout[kDictionaryPane].visible = false;
-  for (const FixedRow& row : kSearchTabRows) {
-    layout[row.id] = {PanelRect{FromRight(row.x, W), row.y, FromRight(row.width, W), row.height},
-                      true, false};
+  const auto place = [&layout, W](const FixedRow& row, int shift, int height) {
+    layout[row.id] = {
+        PanelRect{FromRight(row.x, W), row.y + shift, FromRight(row.width, W), height}, true,
+        false};
+  };
+  for (const FixedRow& row : kSearchTabRows) place(row, 0, row.height);
+  const int summaryHeight = std::max(in.summaryHeight, kSummaryLineHeight);
+  place(kSummaryRow, 0, summaryHeight);
+  int shift = summaryHeight - kSummaryLineHeight;
+  if (in.wholeSearchOffered) {
+    place(kSearchWholeRow, summaryHeight, kSearchWholeRow.height);
+    shift += kSearchWholeRowHeight;
+  } else {
+    layout[kSearchWholeButton].visible = false;
   }
+  for (const FixedRow& row : kBelowSummaryRows) place(row, shift, row.height);
   int pagerRoom = 0;
   if (in.resultPages > 0) {
     const int w = in.pagerButtonWidth;
@@ -85,7 +111,8 @@ std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& in) {
     layout[kListPageCount] = {PanelRect{e + 37, y + 8, 30, 24}, true, false};
     pagerRoom = b + 2;
   }
-  const PanelRect list{5, kResultListTop, W - 10, H - kResultListTop - 4 - pagerRoom};
+  const int listTop = kResultListTop + shift;
+  const PanelRect list{5, listTop, W - 10, H - listTop - 4 - pagerRoom};
   // The distribution takes the list's place, and follows the panel's width as it does.
   layout[kResultList] = {list, !in.distribution, false};
   layout[kDistributionView] = {list, in.distribution, false};

@@ -31,10 +31,11 @@ enum PanelControlId : int {
   kRangeLabel = 1035,
   kWholeCollectionButton = 1063,  // "全体", in the range group
   kSummaryLabel = 1030,
-  kViewPages = 1064,         // "頁": a row per page
-  kViewHits = 1065,          // "文脈": a row per hit, in context
-  kViewDistribution = 1066,  // "分布": where the hits lie
-  kDistributionView = 1067,  // in the result list's place in that view
+  kViewPages = 1064,          // "頁": a row per page
+  kViewHits = 1065,           // "文脈": a row per hit, in context
+  kViewDistribution = 1066,   // "分布": where the hits lie
+  kDistributionView = 1067,   // in the result list's place in that view
+  kSearchWholeButton = 1068,  // "全体で探す", under the summary of a ranged search
   kResultList = 1007,
   kPreviousListPage = 1055,
   kNextListPage = 1057,
@@ -59,6 +60,9 @@ struct ControlPlacement {
   bool disable = false;  // the pass only ever disables; enabling is the pager's
 };
 
+// The summary label's height when its text takes one line.
+inline constexpr int kSummaryLineHeight = 15;
+
 struct PanelLayoutInput {
   int width = 0;               // W
   int height = 0;              // H
@@ -68,6 +72,11 @@ struct PanelLayoutInput {
   int pagerButtonWidth = 32;   // w: the previous button's client width
   int pagerButtonHeight = 32;  // b: its client height
   bool distribution = false;   // the 分布 view stands where the list stands
+  // The summary label's height for its text at its width: more than one line
+  // when the text wraps, and the rows below make room for it.
+  int summaryHeight = kSummaryLineHeight;
+  // "全体で探す" stands on its own row under the summary.
+  bool wholeSearchOffered = false;
 };
 
 std::map<int, ControlPlacement> LayoutPanel(const PanelLayoutInput& input);

@@ -49,6 +49,15 @@ std::span<const uint64_t> KeywordResult::ResultCharactersBefore() {
   return m_charactersBefore;
 }
 
+void KeywordResult::ComposeSummary() {
+  m_strSummary = m_strRangeSearched +
+                 SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) +
+                 (Narrowed() ? NarrowedNote(m_catalogue.RangeLabel(m_nNarrowRecord)) : u"");
+  if (const std::optional<HitTotals> whole = WholeCollectionHits())
+    m_strSummary += WholeCollectionNote(*whole);
+  m_strSummary += m_strSummaryNote;
+}
+
 void KeywordResult::ReportDistribution(PanelUpdate& update) {
   update.distribution = &Distribution();
 }
@@ -100,9 +109,7 @@ void KeywordResult::ShowResultPart(const ContentsNodeTag& range, int narrowTo, i
   const bool hitPageOfThisSearch =
       hitEntry >= 0 && hitMarks.kind == PageVisit::Kind::kResultPage && MarksOfThisSearch(hitMarks);
   m_nHitRow = hitPageOfThisSearch ? RowPositionOf(hitEntry) : -1;
-  m_strSummary = SummaryText(static_cast<int64_t>(m_SearchNodes.Count()), m_nPlaces) +
-                 (narrowTo != 0 ? NarrowedNote(m_catalogue.RangeLabel(narrowTo)) : u"") +
-                 m_strSummaryNote;
+  ComposeSummary();
   update.summary = m_strSummary;
   ReportList(update);
 }

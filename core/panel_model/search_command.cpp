@@ -52,6 +52,19 @@ PanelUpdate LeftFormModel::Search(const SearchRequest& request) {
     notes += (notes.empty() ? u"" : u"\n") + more;
   if (!notes.empty()) update.message = update.message ? *update.message + u"\n" + notes : notes;
   m_result.ReportList(update);
+  m_lastSearch = request;
+  return update;
+}
+
+PanelUpdate LeftFormModel::SearchWholeCollection() {
+  PanelUpdate update;
+  if (m_lastSearch) {
+    SearchRequest request = *m_lastSearch;
+    request.range = kWholeCollection;
+    update = Search(request);
+  }
+  const PanelUpdate range = SelectWholeCollection();
+  update.rangeLabel = range.rangeLabel;
   return update;
 }
 

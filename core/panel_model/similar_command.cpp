@@ -2,6 +2,7 @@
 // selection, listing them, and showing a place with its stretch marked.
 
 #include "core/panel_model/left_form_model.h"
+#include "core/panel_model/range_summary.h"
 #include "core/panel_model/search_notes.h"
 #include "core/search/code_points.h"
 
@@ -46,7 +47,10 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
         return static_cast<int64_t>(place.entry) == shown && StandsWordForWord(place, passage);
       });
   const size_t listed = rows.size();
-  m_similar.Assign(std::move(rows), similar.target, SimilarSummaryText(found, listed));
+  // The range label may name a volume, but passages are looked for everywhere.
+  const std::u16string searched =
+      m_nRangeNode == kWholeCollection ? u"" : kSimilarSearchedWholeNote;
+  m_similar.Assign(std::move(rows), similar.target, SimilarSummaryText(found, listed) + searched);
   update.summary = m_similar.Summary();
   update.similarRows = SimilarRows();
   update.pager = PagerState{};

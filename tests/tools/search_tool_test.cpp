@@ -61,8 +61,10 @@ TEST_F(SearchToolTest, PrintsTheSummaryAndTheRowsOfTheWholeCollection) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, everything);
   EXPECT_EQ(Run("--range all 之").out, everything);
+  // A part of the collection is named, with what the whole holds when it is more.
   EXPECT_EQ(Run("--range 1 之").out,
-            "全部で 2 頁で、2 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n"
+            "「経部」の中で 全部で 2 頁で、2 箇所でした。全体では 3 頁で、3 箇所あります。\n"
+            "類別\t書名\t巻\t頁\t箇所\n"
             "経部\t論語\t巻一\t1\t1\n経部\t論語\t巻一\t3\t1\n");
 }
 
@@ -146,9 +148,10 @@ TEST_F(SearchToolTest, FacetsPrintWhereTheHitsLie) {
       1);
   EXPECT_EQ(facets("--facet-order density 之").out, header + histories + classics);
   EXPECT_EQ(facets("--facet-order places 之").out, header + classics + histories);
-  EXPECT_EQ(
-      facets("--range 史部 之").out,
-      "全部で 1 頁で、1 箇所でした。\n階層\t類別\t書名\t頁\t箇所\t字数\t万字あたり\n" + histories);
+  EXPECT_EQ(facets("--range 史部 之").out,
+            "「史部」の中で 全部で 1 頁で、1 箇所でした。全体では 3 頁で、3 箇所あります。\n"
+            "階層\t類別\t書名\t頁\t箇所\t字数\t万字あたり\n" +
+                histories);
 
   EXPECT_EQ(facets("--json 之").out,
             "{\"summary\":\"全部で 3 頁で、3 箇所でした。\",\"pages\":3,\"places\":3,"
@@ -168,9 +171,10 @@ TEST_F(SearchToolTest, FacetsPrintWhereTheHitsLie) {
 
 TEST_F(SearchToolTest, RangeByPathOrRecordAndVariants) {
   EXPECT_EQ(Run("--range 史部/史記 学").out,
-            "全部で 1 頁で、1 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n史部\t史記\t巻一\t1\t1\n");
+            "「史記」の中で 全部で 1 頁で、1 箇所でした。全体では 2 頁で、2 箇所あります。\n"
+            "類別\t書名\t巻\t頁\t箇所\n史部\t史記\t巻一\t1\t1\n");
   EXPECT_EQ(Run("--range 4 --no-variants 学").out,
-            "全部で 0 頁で、0 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n");
+            "「史部」の中で 全部で 0 頁で、0 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n");
   const RunResult unknown = Run("--range 99 之");
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_NE(unknown.err.find("no contents entry"), std::string::npos);
@@ -179,13 +183,14 @@ TEST_F(SearchToolTest, RangeByPathOrRecordAndVariants) {
 TEST_F(SearchToolTest, JsonHoldsTheWholeResult) {
   const RunResult result = Run("--range 1 --json --or 學 說");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out,
-            "{\"summary\":\"全部で 2 頁で、2 "
-            "箇所でした。\",\"pages\":2,\"places\":2,\"listPages\":1,\"rows\":["
-            "{\"category\":\"経部\",\"book\":\"論語\",\"volume\":\"巻一\",\"volumePage\":1,"
-            "\"entry\":0,\"places\":1},"
-            "{\"category\":\"経部\",\"book\":\"論語\",\"volume\":\"巻一\",\"volumePage\":2,"
-            "\"entry\":1,\"places\":1}]}\n");
+  EXPECT_EQ(
+      result.out,
+      "{\"summary\":\"「経部」の中で 全部で 2 頁で、2 箇所でした。"
+      "全体では 3 頁で、3 箇所あります。\",\"pages\":2,\"places\":2,\"listPages\":1,\"rows\":["
+      "{\"category\":\"経部\",\"book\":\"論語\",\"volume\":\"巻一\",\"volumePage\":1,"
+      "\"entry\":0,\"places\":1},"
+      "{\"category\":\"経部\",\"book\":\"論語\",\"volume\":\"巻一\",\"volumePage\":2,"
+      "\"entry\":1,\"places\":1}]}\n");
 }
 
 TEST_F(SearchToolTest, MessagesGoToStandardErrorWithStatusOne) {

@@ -152,7 +152,10 @@ class FrameCommandsTest : public QObject, public FrameCommandsHarness {
                                   "32790", "|", "32805", "32806", "|", "32814", "|", "57664", "|",
                                   "slider", "label"}));
     QCOMPARE(toolbar.iconSize(), QSize(40, 40));
-    QCOMPARE(toolbar.m_wndSlider.width(), 300);
+    // As wide as the room allows, up to 300 pixels (the next test widens the window).
+    QVERIFY(toolbar.m_wndSlider.width() >= kSliderMinimumWidth);
+    QVERIFY(toolbar.m_wndSlider.width() <= 300);
+    QCOMPARE(toolbar.m_wndSlider.maximumWidth(), 300);
     QCOMPARE(toolbar.m_wndSlider.tickPosition(), QSlider::TicksBelow);
     QVERIFY(toolbar.m_wndPageLabel.isReadOnly());
     QCOMPARE(toolbar.m_wndSlider.minimum(), 0);
@@ -162,6 +165,33 @@ class FrameCommandsTest : public QObject, public FrameCommandsHarness {
     auto* next = toolbar.findChild<QToolButton*>(QStringLiteral("button32781"));
     QVERIFY(next != nullptr);
     QVERIFY(!next->isEnabled());
+  }
+
+  // A small window keeps the slider and its page label in the toolbar's row,
+  // shorter; the overflow menu would cover the panel's tabs.
+  void theSliderAndItsLabelStayInTheRowOfASmallWindow() {
+    QVERIFY(Start(collection_.path()));
+    CSCrollToolBar& toolbar = Frame()->m_wndToolBar;
+    QVERIFY(Select(3));
+    QTRY_VERIFY(!Label().isEmpty());
+    Frame()->showNormal();
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+      Frame()->resize(size);
+      QTRY_COMPARE(Frame()->width(), size.width());
+      QTRY_VERIFY2(toolbar.m_wndSlider.isVisible(), qPrintable(QString::number(size.width())));
+      QVERIFY(toolbar.m_wndPageLabel.isVisible());
+      // Both inside the toolbar's own row, not in its popup.
+      QCOMPARE(toolbar.m_wndSlider.parentWidget(), &toolbar);
+      QVERIFY(toolbar.rect().contains(toolbar.m_wndSlider.geometry()));
+      QVERIFY(toolbar.rect().contains(toolbar.m_wndPageLabel.geometry()));
+      QVERIFY(toolbar.m_wndSlider.width() >= kSliderMinimumWidth);
+      // The label shows its text whole.
+      QVERIFY(toolbar.m_wndPageLabel.width() >=
+              toolbar.m_wndPageLabel.fontMetrics().horizontalAdvance(Label()));
+    }
+    // With the room, as wide as ever.
+    QCOMPARE(toolbar.m_wndSlider.width(), kSliderWidth);
+    QCOMPARE(toolbar.m_wndPageLabel.width(), kPageLabelWidth);
   }
 
   void availabilityRightAfterStart() {

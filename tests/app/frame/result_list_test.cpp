@@ -128,7 +128,8 @@ class ResultListTest : public QObject, public ReaderHarness {
     QVERIFY(Select(5));
     QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("史部\\史記"));
     Search(QStringLiteral("之"));
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 30 頁で、31 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「史記」の中で 全部で 30 頁で、31 箇所でした。"));
 
     QTest::mouseClick(whole, Qt::LeftButton);
     QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("全体"));
@@ -255,6 +256,39 @@ class ResultListTest : public QObject, public ReaderHarness {
     Frame()->m_wndSplitter.setSizes({700, 600});
     QTRY_COMPARE(Panel()->width(), 700);
     QTRY_COMPARE(List()->TruncatedCellText(cutOff), QString());
+  }
+
+  // A hit row's place cut off in a narrow panel keeps its work's name and its
+  // volume and page, cut in the middle, and shows the whole as its tool tip.
+  void aCutOffPlaceKeepsBothEndsAndShowsTheWholeAsToolTip() {
+    QVERIFY(StartOnSearchTab());
+    Search(QStringLiteral("之"));
+    QTest::mouseClick(Radio(kViewHits), Qt::LeftButton);
+    NextListPage();
+    ST_SplitterWnd& splitter = Frame()->m_wndSplitter;
+    splitter.setSizes({260, splitter.width() - splitter.handleWidth() - 260});
+    QTRY_COMPARE(Panel()->width(), 260);
+    // The second list page: 學而's last hits, then the long volume's.
+    int row = -1;
+    for (int i = 0; i < List()->topLevelItemCount() && row < 0; ++i) {
+      if (List()->topLevelItem(i)->text(kWhereColumn).contains(ToQString(kLongVolume))) row = i;
+    }
+    QVERIFY(row >= 0);
+    const QString place = List()->topLevelItem(row)->text(kWhereColumn);
+    QCOMPARE(place, QStringLiteral("史部 · 史記 · %1 · 1").arg(ToQString(kLongVolume)));
+    const QModelIndex cell = List()->model()->index(row, kWhereColumn);
+    QTRY_COMPARE(List()->TruncatedCellText(cell), place);
+    const QString shown = List()->ShownCellText(cell);
+    QVERIFY2(shown.contains(QChar(u'…')), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("史")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral(" 1")), qPrintable(shown));
+
+    List()->scrollToItem(List()->topLevelItem(row));
+    const QPoint at = List()->visualRect(cell).center();
+    QHelpEvent ask(QEvent::ToolTip, at, List()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List()->viewport(), &ask);
+    QTRY_COMPARE(QToolTip::text(), place);
+    QToolTip::hideText();
   }
 
   void viewRadiosSwitchTheListAndTheChoiceSurvivesARestart() {

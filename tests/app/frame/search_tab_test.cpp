@@ -131,7 +131,8 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QVERIFY(Select(1));
     Search(QStringLiteral("不亦"), withEnter);
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 3 頁で、4 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「經部」の中で 全部で 3 頁で、4 箇所でした。"));
     // The volumes as the collection has them (學而 before 爲政), each row with
     // its places.
     const QList<RowText> expected{{"經部", "論語", "學而", "5", "1"},
@@ -277,7 +278,9 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QVERIFY(Select(5));  // 孟子 only
     Search(QStringLiteral("之"));
     QCOMPARE(Rows(), (QList<RowText>{{"經部", "孟子", "梁惠王", "3", "1"}}));
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 1 頁で、1 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral(
+                 "「孟子」の中で 全部で 1 頁で、1 箇所でした。全体では 2 頁で、2 箇所あります。"));
 
     QVERIFY(Select(1));
     // Two keywords split by an ideographic space: "and" needs both on a page,
@@ -310,7 +313,8 @@ class SearchTabTest : public QObject, public SearchTabHarness {
       QCOMPARE(Panel()->ResultList()->topLevelItemCount(), c.rows);
       QCOMPARE(PagingRowVisible(), c.rows > 0);
     }
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 3 頁で、4 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「經部」の中で 全部で 3 頁で、4 箇所でした。"));
     QVERIFY(messages_.isEmpty());
   }
 
@@ -462,7 +466,12 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QCOMPARE(Panel()->NextButton()->geometry(), QRect(W - 37, y, 32, 32));
     QCOMPARE(Panel()->PageEdit()->geometry(), QRect(pageEditX, y + 6, 35, 20));
     QCOMPARE(Panel()->PageCountLabel()->geometry(), QRect(pageEditX + 37, y + 8, 30, 24));
-    QCOMPARE(Panel()->ResultList()->geometry(), QRect(5, 275, W - 10, H - 279 - 34));
+    // The summary names the range and wraps in a narrow panel; the list starts
+    // below its last line.
+    const int wrapped = Panel()->SummaryLabel()->height() - 15;
+    QVERIFY(wrapped >= 0);
+    QCOMPARE(Panel()->ResultList()->geometry(),
+             QRect(5, 275 + wrapped, W - 10, H - 279 - 34 - wrapped));
 
     // Away and back: the paging row returns with the results.
     Panel()->Tabs()->setCurrentIndex(0);
@@ -473,6 +482,71 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     Frame()->setWindowTitle(QStringLiteral("other"));
     Panel()->repaint();
     QCOMPARE(Frame()->windowTitle(), QStringLiteral("Quillwen--Lorevault(Tesselbook)"));
+  }
+
+  void aRangedSearchThatFoundLittleOffersTheWholeCollection() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QPushButton* searchWhole = ControlAs<QPushButton>(kSearchWholeButton);
+    QVERIFY(searchWhole != nullptr);
+    QCOMPARE(searchWhole->text(), QStringLiteral("全体で探す"));
+    QVERIFY(!searchWhole->isVisible());
+    // 孟子 holds no 不亦; 學而 and 爲政 hold it on three pages.
+    QVERIFY(Select(5));
+    Search(QStringLiteral("不亦"));
+    QVERIFY(Rows().isEmpty());
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral(
+                 "「孟子」の中で 全部で 0 頁で、0 箇所でした。全体では 3 頁で、4 箇所あります。"));
+    QVERIFY(searchWhole->isVisible());
+    // The button stands under the summary, and the rows below make room for it.
+    const QRect summary = Panel()->SummaryLabel()->geometry();
+    QCOMPARE(searchWhole->geometry().top(), summary.bottom() + 3);
+    QVERIFY(ControlAs<QRadioButton>(kViewPages)->geometry().top() >
+            searchWhole->geometry().bottom());
+    QVERIFY(Panel()->ResultList()->geometry().top() >
+            ControlAs<QRadioButton>(kViewPages)->geometry().bottom());
+
+    // The options changed since do not change the search: the tab shows it again.
+    QTest::mouseClick(ControlAs<QRadioButton>(kTargetAnnotations), Qt::LeftButton);
+    KeywordField()->setText(QStringLiteral("之"));
+    QTest::mouseClick(searchWhole, Qt::LeftButton);
+    QVERIFY(ControlAs<QRadioButton>(kTargetFullText)->isChecked());
+    QCOMPARE(Model().Target(), SearchTarget::kFullText);
+    QCOMPARE(KeywordField()->text(), QStringLiteral("不亦"));
+    QCOMPARE(Rows(), (QList<RowText>{{"經部", "論語", "學而", "5", "1"},
+                                     {"經部", "論語", "學而", "7", "2"},
+                                     {"經部", "論語", "爲政", "2", "1"}}));
+    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 3 頁で、4 箇所でした。"));
+    QCOMPARE(Panel()->RangeLabel()->text(), QStringLiteral("全体"));
+    QCOMPARE(Model().RangeNode(), kWholeCollection);
+    QVERIFY(!searchWhole->isVisible());
+    QCOMPARE(Panel()->ResultList()->geometry().top(), 275);
+    QCOMPARE(Model().KeyWords(), QStringLiteral("不亦").toStdU16String());
+
+    // Nothing anywhere: nothing to offer.
+    QVERIFY(Select(5));
+    Search(QStringLiteral("曰"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「孟子」の中で 全部で 0 頁で、0 箇所でした。"));
+    QVERIFY(!searchWhole->isVisible());
+  }
+
+  void aLongSummaryWrapsAndPushesTheRowsBelowDown() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    Frame()->m_wndSplitter.setSizes({200, 800});
+    QTRY_COMPARE(Panel()->width(), 200);
+    QVERIFY(Panel()->SummaryLabel()->wordWrap());
+    // Characters the index does not hold are named after the counts.
+    Search(QStringLiteral("不亦。"));
+    const QString text = Panel()->SummaryLabel()->text();
+    QVERIFY2(text.contains(QStringLiteral("は索引にない文字なので除いて検索しました。")),
+             qPrintable(text));
+    QLabel* label = Panel()->SummaryLabel();
+    QVERIFY(label->fontMetrics().horizontalAdvance(text) > label->width());
+    // Every line is inside the label, and the view radios and the list below it.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(ControlAs<QRadioButton>(kViewPages)->geometry().top() > label->geometry().bottom());
+    QCOMPARE(Panel()->ResultList()->geometry().top(), 275 + label->height() - kSummaryLineHeight);
   }
 };
 

@@ -105,7 +105,9 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
     QCOMPARE(PlaceColumn(),
              (QStringList{QString::fromUtf16(kOwnPlacePrefix) + "詩部 · 唐詩\n卷一 · 1 100",
                           "詩部 · 千家詩\n五言 · 1 100", "詩部 · 唐詩\n卷一 · 3 83"}));
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("類似箇所は全部で 3 箇所でした。"));
+    // The range is the volume shown, but passages are looked for everywhere.
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("類似箇所は全部で 3 箇所でした。（検索範囲によらず全体を検索）"));
     // The 対照 cell: the page's characters over the selection's, the different one marked.
     const QTreeWidgetItem* changed = List()->topLevelItem(2);
     QCOMPARE(changed->data(kAlignedColumn, kAlignedPageRole).toStringList().join(QString()),
@@ -139,7 +141,8 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
   void thePageMenuFindsAndTheViewsComeBack() {
     QVERIFY(StartOnFirstPage());
     Search(QStringLiteral("子丑"));
-    QTRY_COMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 1 頁で、1 箇所でした。"));
+    QTRY_COMPARE(Panel()->SummaryLabel()->text(),
+                 QStringLiteral("「卷一」の中で 全部で 1 頁で、1 箇所でした。"));
     QVERIFY(SelectInPage(QStringLiteral("春眠不覺曉，處處聞啼鳥。")));
     Frame()->m_pBookView->SetPopupMenuRunner([](QMenu& menu, const QPoint&) -> QAction* {
       for (QAction* action : menu.actions())
@@ -170,7 +173,8 @@ class SimilarPassagesTest : public QObject, public ReaderHarness {
     QVERIFY(pages->isChecked());
     QVERIFY(!List()->ShowsSimilarRows());
     QCOMPARE(List()->topLevelItemCount(), 1);
-    QCOMPARE(Panel()->SummaryLabel()->text(), QStringLiteral("全部で 1 頁で、1 箇所でした。"));
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「卷一」の中で 全部で 1 頁で、1 箇所でした。"));
   }
 
   void aShortSelectionIsRefusedWithAMessage() {

@@ -1,6 +1,7 @@
 #include "app/panel/distribution_view.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -132,6 +133,45 @@ class DistributionViewTest : public QObject {
     QTRY_VERIFY(tree->columnWidth(DistributionView::kNameColumn) < longName);
     const int room = tree->viewport()->width() - numbers();
     QCOMPARE(tree->columnWidth(DistributionView::kNameColumn), std::max(room - 48, room / 2));
+  }
+
+  // Before the pages' characters are counted the 万字あたり cells say so in a
+  // word, not "…"; each number column is as wide as its header and its cells.
+  void theDensityColumnSaysItIsCountingAndFitsItsText() {
+    DistributionView view;
+    view.resize(320, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTreeWidget* tree = view.Tree();
+    const auto fits = [tree](int column) {
+      const int header =
+          tree->header()->fontMetrics().horizontalAdvance(tree->headerItem()->text(column));
+      if (tree->columnWidth(column) <= header) return false;
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const int cell = tree->fontMetrics().horizontalAdvance(tree->topLevelItem(i)->text(column));
+        if (tree->columnWidth(column) <= cell) return false;
+      }
+      return true;
+    };
+    HitDistribution counting = Sample();
+    counting.charactersKnown = false;
+    view.Show(counting, 0);
+    QTreeWidgetItem* classics = tree->topLevelItem(0);
+    QCOMPARE(classics->text(DistributionView::kDensityColumn),
+             QString::fromUtf16(kCountingCharactersText));
+    QCOMPARE(classics->toolTip(DistributionView::kDensityColumn),
+             QString::fromUtf16(kCountingCharactersTip));
+    for (const int column : {DistributionView::kPagesColumn, DistributionView::kPlacesColumn,
+                             DistributionView::kDensityColumn})
+      QTRY_VERIFY2(fits(column), qPrintable(QString::number(column)));
+
+    HitDistribution counted = Sample();
+    counted.categories[0].characters = 3;  // 4 places in 3 characters: 13333.33 per 10,000
+    view.Show(counted, 0);
+    QCOMPARE(tree->topLevelItem(0)->text(DistributionView::kDensityColumn),
+             QStringLiteral("13333.33"));
+    QVERIFY(tree->topLevelItem(0)->toolTip(DistributionView::kDensityColumn).isEmpty());
+    QTRY_VERIFY(fits(DistributionView::kDensityColumn));
   }
 };
 

@@ -71,8 +71,9 @@ TEST_F(KeywordResultTest, TheRowsKeepToTheRangeAndTheSummaryCountsThem) {
   };
   const Case cases[] = {
       {0, 152, u"全部で 152 頁で、154 箇所でした。", 2},
-      {3, 150, u"全部で 150 頁で、150 箇所でした。", 2},
-      {6, 2, u"全部で 2 頁で、4 箇所でした。", 1},
+      {3, 150, u"「巻一」の中で 全部で 150 頁で、150 箇所でした。", 2},
+      {6, 2, u"「巻一」の中で 全部で 2 頁で、4 箇所でした。全体では 152 頁で、154 箇所あります。",
+       1},
   };
   for (const Case& c : cases) {
     KeywordResult result(catalogue_, index_);
@@ -92,7 +93,9 @@ TEST_F(KeywordResultTest, TheSummaryCarriesTheNoteOfTheSearch) {
   ASSERT_EQ(result.Summary(), kSummaryCaption);
   result.Run(*ParseQuery(u"之"));
   result.List(catalogue_.NodeOf(6), SearchTarget::kFullText, u"（注）");
-  EXPECT_EQ(result.Summary(), u"全部で 2 頁で、4 箇所でした。（注）");
+  EXPECT_EQ(
+      result.Summary(),
+      u"「巻一」の中で 全部で 2 頁で、4 箇所でした。全体では 152 頁で、154 箇所あります。（注）");
 }
 
 TEST_F(KeywordResultTest, TheNearDistanceIsBroughtIntoItsRange) {

@@ -128,7 +128,10 @@ TEST_F(LeftFormModelTest, SearchListsRowsInsideTheRangeWithTheSummary) {
   const PanelUpdate update = model->Search(Keywords(u"之"));
   ASSERT_EQ(Outcome(update), SearchOutcome::kRan);
   // 之 stands on 巻一 pages 1 and 3, and three times on 巻二 page 1; 史部 is outside.
-  EXPECT_EQ(model->Summary(), u"全部で 3 頁で、5 箇所でした。");
+  // The summary names the range, and, the range having found few pages, what
+  // the whole collection holds.
+  EXPECT_EQ(model->Summary(),
+            u"「経部」の中で 全部で 3 頁で、5 箇所でした。全体では 4 頁で、6 箇所あります。");
   const std::vector<SearchNodeTag> rows = AllRows(*model);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (SearchNodeTag{u"経部", u"論語", u"巻一", 0, 1, 1}));
@@ -313,7 +316,8 @@ TEST_F(LeftFormModelTest, RejectedQueryRebuildsRowsFromThePreviousListsInTheNewR
   ASSERT_EQ(Outcome(model->Search(Keywords(u"abc"))), SearchOutcome::kRan);
   ASSERT_EQ(AllRows(*model).size(), 1u);
   EXPECT_EQ(AllRows(*model)[0].volume, u"巻二");
-  EXPECT_EQ(model->Summary(), u"全部で 1 頁で、3 箇所でした。");
+  EXPECT_EQ(model->Summary(),
+            u"「巻二」の中で 全部で 1 頁で、3 箇所でした。全体では 4 頁で、6 箇所あります。");
   EXPECT_EQ(model->KeyWords(), u"abc");
 }
 

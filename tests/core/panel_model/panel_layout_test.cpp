@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillwen {
 namespace {
 
@@ -131,6 +133,51 @@ TEST(PanelLayout, TheDistributionStandsWhereTheListStands) {
     EXPECT_EQ(*layout.at(kResultList).rect, *layout.at(kDistributionView).rect);
     EXPECT_EQ(layout.at(kDistributionView).visible, distribution);
     EXPECT_EQ(layout.at(kResultList).visible, !distribution);
+  }
+}
+
+TEST(PanelLayout, AWrappedSummaryAndTheWholeSearchButtonPushTheRowsBelowDown) {
+  struct Case {
+    int summaryHeight;
+    bool offered;
+    int radiosTop;
+    int listTop;
+  };
+  const Case cases[] = {
+      {kSummaryLineHeight, false, 252, 275},
+      // A summary wrapped to two lines.
+      {31, false, 268, 291},
+      {kSummaryLineHeight, true, 278, 301},
+      {31, true, 294, 317},
+      // Nothing is smaller than one line.
+      {4, false, 252, 275},
+  };
+  for (const Case& c : cases) {
+    const auto layout = LayoutPanel({.width = 260,
+                                     .height = 600,
+                                     .selectedTab = 1,
+                                     .summaryHeight = c.summaryHeight,
+                                     .wholeSearchOffered = c.offered});
+    const int summaryHeight = std::max(c.summaryHeight, kSummaryLineHeight);
+    EXPECT_EQ(*layout.at(kSummaryLabel).rect, (PanelRect{5, 235, 245, summaryHeight}))
+        << c.summaryHeight;
+    EXPECT_EQ(layout.at(kSearchWholeButton).visible, c.offered) << c.summaryHeight;
+    if (c.offered) {
+      EXPECT_EQ(*layout.at(kSearchWholeButton).rect, (PanelRect{5, 237 + summaryHeight, 100, 24}));
+    }
+    for (const int id : {kViewPages, kViewHits, kViewDistribution})
+      EXPECT_EQ(layout.at(id).rect->y, c.radiosTop) << id << " " << c.summaryHeight;
+    EXPECT_EQ(*layout.at(kResultList).rect, (PanelRect{5, c.listTop, 250, 600 - c.listTop - 4}))
+        << c.summaryHeight << " " << c.offered;
+  }
+}
+
+TEST(PanelLayout, TheWholeSearchButtonIsHiddenOnTheOtherTabs) {
+  for (const int tab : {0, 2}) {
+    const auto layout =
+        LayoutPanel({.width = 260, .height = 600, .selectedTab = tab, .wholeSearchOffered = true});
+    EXPECT_EQ(layout.at(kSearchWholeButton).visible, false) << tab;
+    EXPECT_EQ(layout.at(kSummaryLabel).visible, false) << tab;
   }
 }
 
