@@ -404,20 +404,22 @@ int CSortListCtrl::SelectedHitIndex() const {
   return selected.front()->data(0, kHitIndexRole).toInt();
 }
 
-QString CSortListCtrl::TruncatedCellText(const QModelIndex& index) const {
-  if (!index.isValid()) return {};
+QStyleOptionViewItem CSortListCtrl::CellOption(const QModelIndex& index) const {
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   option.widget = this;
   option.rect = visualRect(index);
-  return static_cast<const ResultCellDelegate*>(itemDelegate())->TruncatedText(option, index);
+  return option;
+}
+
+QString CSortListCtrl::TruncatedCellText(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  return static_cast<const ResultCellDelegate*>(itemDelegate())
+      ->TruncatedText(CellOption(index), index);
 }
 
 QString CSortListCtrl::ShownCellText(const QModelIndex& index) const {
   if (!index.isValid()) return {};
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
-  option.widget = this;
-  option.rect = visualRect(index);
-  return static_cast<const ResultCellDelegate*>(itemDelegate())->ShownText(option, index);
+  return static_cast<const ResultCellDelegate*>(itemDelegate())
+      ->ShownText(CellOption(index), index);
 }

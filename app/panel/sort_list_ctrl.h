@@ -8,6 +8,7 @@
 // model applies to every list page, and the header's sort indicator shows the order in force.
 
 #include <QColor>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <initializer_list>
 #include <span>
@@ -109,6 +110,8 @@ class CSortListCtrl : public QTreeWidget {
   void hitOrderChosen(quillwen::HitRowOrder order);
 
  private:
+  // The style a cell is drawn with, in its place in the view.
+  QStyleOptionViewItem CellOption(const QModelIndex& index) const;
   enum class Rows { kPages, kHits, kSimilar };
   // The header texts and column sizes of the view of `rows`.
   void SetColumns(Rows rows);

@@ -280,40 +280,44 @@ void MarkCurrentHit(VerticalDocument& document, std::string_view currentAnchor) 
   }
 }
 
-std::u32string VerticalDocument::Text(size_t from, size_t to) const {
-  std::u32string text;
-  to = std::min(to, units.size());
-  for (const TextBlock& block : blocks) {
-    const size_t begin = std::max(block.begin, from);
-    const size_t end = std::min(block.end, to);
-    if (begin >= end) continue;
-    if (!text.empty()) text += U'\n';
-    for (size_t i = begin; i < end; ++i) text += units[i].text;
-  }
-  return text;
-}
+namespace {
 
-std::u32string VerticalDocument::CopiedText(size_t from, size_t to) const {
+// The units from `from` to `to`, a line between paragraphs; with
+// `bracketNotes` each note stands inside 〔 〕 as the source writes it.
+std::u32string UnitText(const VerticalDocument& document, size_t from, size_t to,
+                        bool bracketNotes) {
   std::u32string text;
-  to = std::min(to, units.size());
-  for (const TextBlock& block : blocks) {
+  to = std::min(to, document.units.size());
+  for (const TextBlock& block : document.blocks) {
     const size_t begin = std::max(block.begin, from);
     const size_t end = std::min(block.end, to);
     if (begin >= end) continue;
     if (!text.empty()) text += U'\n';
     bool inNote = false;
     for (size_t i = begin; i < end; ++i) {
-      const TextUnit& unit = units[i];
-      const bool note = unit.role == TextRole::kAnnotation;
-      if (inNote && (!note || unit.noteStart)) text += U'〕';
-      if (note && (!inNote || unit.noteStart)) text += U'〔';
-      inNote = note;
+      const TextUnit& unit = document.units[i];
+      if (bracketNotes) {
+        const bool note = unit.role == TextRole::kAnnotation;
+        if (inNote && (!note || unit.noteStart)) text += U'〕';
+        if (note && (!inNote || unit.noteStart)) text += U'〔';
+        inNote = note;
+      }
       text += unit.text;
     }
     // A note does not run on into the next paragraph.
     if (inNote) text += U'〕';
   }
   return text;
+}
+
+}  // namespace
+
+std::u32string VerticalDocument::Text(size_t from, size_t to) const {
+  return UnitText(*this, from, to, false);
+}
+
+std::u32string VerticalDocument::CopiedText(size_t from, size_t to) const {
+  return UnitText(*this, from, to, true);
 }
 
 std::optional<size_t> VerticalDocument::AnchorUnit(std::string_view name) const {

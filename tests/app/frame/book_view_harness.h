@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
@@ -149,6 +150,13 @@ class BookViewHarness {
     const std::filesystem::path file = folder_ / name;
     WriteFileBytes(file, Page(body));
     return file;
+  }
+  // Shows a page several screens long; its scroll bar.
+  QScrollBar* ShowLongPage() {
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += "<p>學而時習之 " + std::to_string(i) + "</p>";
+    view_->Navigate(ToQString(WritePage("long.html", body)));
+    return Browser()->verticalScrollBar();
   }
 };
 

@@ -241,10 +241,7 @@ class BookViewTest : public QObject, public BookViewHarness {
     // Before any page there is nothing to read on from.
     QTest::keyClick(Browser(), Qt::Key(key));
     QCOMPARE(readOn.size(), 0);
-    std::string body;
-    for (int i = 0; i < 60; ++i) body += "<p>學而時習之 " + std::to_string(i) + "</p>";
-    view_->Navigate(ToQString(WritePage("long.html", body)));
-    QScrollBar* bar = Browser()->verticalScrollBar();
+    QScrollBar* bar = ShowLongPage();
     QVERIFY(bar->maximum() > bar->pageStep());
     QTest::keyClick(Browser(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(bar->value(), bar->maximum());
@@ -286,10 +283,7 @@ class BookViewTest : public QObject, public BookViewHarness {
     // Before any page there is nothing to read back to.
     press();
     QCOMPARE(readBack.size(), 0);
-    std::string body;
-    for (int i = 0; i < 60; ++i) body += "<p>學而時習之 " + std::to_string(i) + "</p>";
-    view_->Navigate(ToQString(WritePage("long.html", body)));
-    QScrollBar* bar = Browser()->verticalScrollBar();
+    QScrollBar* bar = ShowLongPage();
     QVERIFY(bar->maximum() > bar->pageStep());
     QTest::keyClick(Browser(), Qt::Key_End, Qt::ControlModifier);
     int steps = 0;
