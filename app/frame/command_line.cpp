@@ -90,18 +90,15 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
       info.showHelp = true;
     } else if (argument == QLatin1String("--version")) {
       info.showVersion = true;
-    } else if (argument == QLatin1String("--data")) {
-      if (i + 1 >= arguments.size()) {
+    } else if (is(argument, QLatin1String("--data"))) {
+      // An empty name would leave the folder to be looked for, and another
+      // collection would be read without a word.
+      const std::optional<QString> folder = value(i, QLatin1String("--data"));
+      if (!folder || folder->isEmpty()) {
         info.error = QStringLiteral("--data needs a folder");
         return info;
       }
-      info.dataFolder = arguments[++i];
-    } else if (argument.startsWith(QLatin1String("--data="))) {
-      info.dataFolder = argument.mid(7);
-      if (info.dataFolder.isEmpty()) {
-        info.error = QStringLiteral("--data needs a folder");
-        return info;
-      }
+      info.dataFolder = *folder;
     } else {
       info.error = QStringLiteral("unknown argument: %1").arg(argument);
       return info;

@@ -86,6 +86,18 @@ TEST_F(SearchToolTest, WithoutDataLooksForTheCollectionAndSaysWhereItLooked) {
   EXPECT_NE(found.out.find("全部で 3 頁"), std::string::npos);
 }
 
+// An empty folder name is no folder: it is refused even where a collection
+// would be found without it, instead of that one being searched unasked.
+TEST_F(SearchToolTest, AnEmptyDataFolderIsAUsageError) {
+  const std::string found = "QUILLWEN_DATA='" + data_->path().string() + "'";
+  for (const char* arguments : {"--data '' 之", "--data \"\" --tree"}) {
+    const RunResult result = RunWith(found, arguments);
+    EXPECT_EQ(result.exitCode, 2) << arguments;
+    EXPECT_EQ(result.out, "") << arguments;
+    EXPECT_NE(result.err.find("--data needs a folder"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(SearchToolTest, SortsThePageRows) {
   EXPECT_EQ(Run("--sort page 之").out,
             "全部で 3 頁で、3 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n"

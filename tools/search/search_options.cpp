@@ -267,6 +267,12 @@ bool ParseSearchOptions(std::span<const std::string> args, bool batchLine, Searc
       if (!commandLineOnly()) return false;
       if (arg == "--data") {
         if (!value(text)) return false;
+        // An empty name would leave the folder to be looked for, and another
+        // collection would be searched without a word.
+        if (text.empty()) {
+          error = "--data needs a folder";
+          return false;
+        }
         options.dataFolder = text;
       } else if (arg == "--json") {
         options.json = true;

@@ -193,6 +193,11 @@ class SplashTest : public QObject {
                                 << false << false << false;
     QTest::newRow("--data without folder")
         << QStringList{"--data"} << true << QString() << false << true << false;
+    // An empty name would otherwise read whatever collection is found first.
+    QTest::newRow("--data with an empty folder")
+        << QStringList{"--data", ""} << true << QString() << false << true << false;
+    QTest::newRow("--data= with an empty folder")
+        << QStringList{"--data="} << true << QString() << false << true << false;
     QTest::newRow("--help") << QStringList{"--help"} << true << QString() << true << false << false;
     QTest::newRow("--version") << QStringList{"--version"} << true << QString() << false << false
                                << true;
