@@ -11,18 +11,18 @@ bool IsHelpSwitch(const QString& argument) {
   return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
-// "A-B", "A-", "-B" or "A" (page numbers within a volume); false when it is
-// none of them.
+// "A-B" or "A" (page numbers within a volume, from 1); false when it is
+// neither. A side left out, or a 0, would stand for the volume's end and
+// export the whole volume where a few pages were asked for.
 bool ParsePageRange(const QString& text, int& first, int& last) {
   const qsizetype dash = text.indexOf(u'-');
   const QString from = dash < 0 ? text : text.left(dash);
   const QString to = dash < 0 ? text : text.mid(dash + 1);
-  bool fromOk = from.isEmpty();
-  bool toOk = to.isEmpty();
-  first = from.isEmpty() ? 0 : from.toInt(&fromOk);
-  last = to.isEmpty() ? 0 : to.toInt(&toOk);
-  return fromOk && toOk && !text.isEmpty() && first >= 0 && last >= 0 &&
-         (first == 0 || last == 0 || first <= last);
+  bool fromOk = false;
+  bool toOk = false;
+  first = from.toInt(&fromOk);
+  last = to.toInt(&toOk);
+  return fromOk && toOk && first >= 1 && first <= last;
 }
 
 }  // namespace

@@ -220,6 +220,47 @@ class SplashTest : public QObject {
     QCOMPARE(!info.error.isEmpty(), error);
   }
 
+  // Only a whole range of pages that exist in some volume is taken: what falls
+  // short is refused, not read as "the whole volume".
+  void pageRanges_data() {
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("first");  // 0: refused
+    QTest::addColumn<int>("last");
+    QTest::newRow("A-B") << "2-5" << 2 << 5;
+    QTest::newRow("one page") << "3" << 3 << 3;
+    QTest::newRow("A-A") << "4-4" << 4 << 4;
+    QTest::newRow("backwards") << "5-1" << 0 << 0;
+    QTest::newRow("0-0") << "0-0" << 0 << 0;
+    QTest::newRow("0") << "0" << 0 << 0;
+    QTest::newRow("0-3") << "0-3" << 0 << 0;
+    QTest::newRow("open end") << "1-" << 0 << 0;
+    QTest::newRow("open start") << "-3" << 0 << 0;
+    QTest::newRow("dash alone") << "-" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("negative") << "-2-3" << 0 << 0;
+    QTest::newRow("two dashes") << "1-2-3" << 0 << 0;
+    QTest::newRow("not a number") << "a-b" << 0 << 0;
+  }
+  void pageRanges() {
+    QFETCH(QString, range);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    for (const QStringList& pages :
+         {QStringList{"--pages", range}, QStringList{QStringLiteral("--pages=") + range}}) {
+      const CommandLineInfo info =
+          ParseCommandLine(QStringList{"--export-pdf", "out.pdf", "--record", "3"} + pages);
+      if (first == 0) {
+        QCOMPARE(info.error, QStringLiteral("--pages needs pages A-B of the volume"));
+        QVERIFY(!info.exportPdf);
+        continue;
+      }
+      QVERIFY2(info.error.isEmpty(), qPrintable(info.error));
+      QVERIFY(info.exportPdf);
+      QCOMPARE(info.exportPdf->firstPage, first);
+      QCOMPARE(info.exportPdf->lastPage, last);
+    }
+  }
+
   void usageNamesEveryOption() {
     const QString usage = CommandLineUsage(QStringLiteral("quillwen"));
     for (const char* option :
