@@ -1,18 +1,29 @@
 #include "core/panel_model/search_notes.h"
 
 #include "core/encoding/codeconverter.h"
+#include "core/encoding/utf8.h"
 #include "core/panel_model/decimal_text.h"
 #include "core/search/code_points.h"
 
 namespace quillwen {
 namespace {
 
+// A character as a message shows it: a control character, which the user
+// cannot see and which would act on a terminal, by its number ("U+0001").
+void AppendShown(std::u16string& shown, char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+    for (const char unit : CodePointLabel(c)) shown.push_back(static_cast<char16_t>(unit));
+  } else {
+    AppendUtf16(shown, c);
+  }
+}
+
 // A term as a message quotes it: a long one is cut after a few characters.
 std::u16string Quoted(std::u16string_view term) {
   constexpr size_t kShownCharacters = 10;
   const std::u32string points = ToCodePoints(term);
   std::u16string shown;
-  for (size_t i = 0; i < points.size() && i < kShownCharacters; ++i) AppendUtf16(shown, points[i]);
+  for (size_t i = 0; i < points.size() && i < kShownCharacters; ++i) AppendShown(shown, points[i]);
   if (points.size() > kShownCharacters) shown += u"…";
   return u"「" + shown + u"」";
 }
@@ -22,7 +33,7 @@ std::u16string Quoted(std::u16string_view term) {
 std::u16string SkippedCharactersNote(const Query& query) {
   if (query.skipped.empty()) return {};
   std::u16string note;
-  for (const std::u16string& character : query.skipped) note += u"「" + character + u"」";
+  for (const std::u16string& character : query.skipped) note += Quoted(character);
   return note + u"は索引にない文字なので除いて検索しました。";
 }
 

@@ -62,23 +62,12 @@ bool LooksUpAnyCharacter(std::u16string_view term) {
 }
 
 int CountTerms(std::u16string_view query) {
-  if (query.empty()) return 0;
   int terms = 0;
   bool inTerm = false;
-  for (size_t i = 0; i < query.size(); ++i) {
-    const char16_t unit = query[i];
+  for (const char16_t unit : query) {
     const bool separator = unit == u' ' || unit == u'\u3000';
-    // An exclusion mark opens a term; alone, it is no term.
-    const bool exclusionMark = unit == u'-' && !inTerm && i + 1 < query.size() &&
-                               query[i + 1] != u' ' && query[i + 1] != u'\u3000';
-    if (separator) {
-      inTerm = false;
-    } else if (unit >= 0x100 || unit == u'*' || unit == u'?' || exclusionMark) {
-      if (!inTerm) ++terms;
-      inTerm = true;
-    } else {
-      return 0;
-    }
+    if (!separator && !inTerm) ++terms;
+    inTerm = !separator;
   }
   return terms;
 }

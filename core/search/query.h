@@ -87,9 +87,11 @@ struct Query {
 // space does, and U+FEFF, which pasted text carries unseen, is dropped.
 std::u16string SeparateTermsBySpaces(std::u16string_view typed);
 
-// The number of terms of `query`, excluded ones included, or 0 when it must not
-// be evaluated: it is empty or holds a character from U+0000 to U+00FF other
-// than space, "*", "?" and the "-" that opens an excluded term.
+// The number of terms of `query`, excluded ones included: its runs of
+// characters between separators (U+0020 and U+3000). 0, for a query of
+// separators only, means that it is not evaluated. A character the index
+// cannot hold, a Latin letter or a control character as much as "。", is no
+// reason to refuse a query: the term is searched without it.
 int CountTerms(std::u16string_view query);
 
 // Whether `term` holds a character the index looks up: anything but "?", "？",
@@ -108,7 +110,7 @@ bool HasGap(std::u16string_view normalisedTerm);
 // left, ends the term with "*".
 std::u16string NormaliseTerm(std::u16string_view term);
 
-// The query of `keywords`, nothing when CountTerms refuses them. Terms end at
+// The query of `keywords`, nothing when they hold no term. Terms end at
 // each U+0020; a U+3000 in `keywords` belongs to its term (the panel turns the
 // U+3000 typed by the user into U+0020 before it parses).
 std::optional<Query> ParseQuery(std::u16string_view keywords);

@@ -98,6 +98,26 @@ TEST_F(SearchToolTest, AnEmptyDataFolderIsAUsageError) {
   }
 }
 
+// A letter or a control character in a keyword is left out with a note, as
+// "。" is, instead of finding nothing without a word.
+TEST_F(SearchToolTest, CharactersTheIndexCannotHoldAreLeftOutWithANote) {
+  const std::string rows = Run("之").out.substr(Run("之").out.find('\n'));
+  const std::string note = "は索引にない文字なので除いて検索しました。";
+  const struct {
+    const char* arguments;
+    std::string named;
+  } cases[] = {
+      {"a之", "「a」"},
+      {"\"$(printf '\001')之\"", "「U+0001」"},
+      {"之。", "「。」"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 0) << c.arguments << result.err;
+    EXPECT_EQ(result.out, "全部で 3 頁で、3 箇所でした。" + c.named + note + rows) << c.arguments;
+  }
+}
+
 TEST_F(SearchToolTest, SortsThePageRows) {
   EXPECT_EQ(Run("--sort page 之").out,
             "全部で 3 頁で、3 箇所でした。\n類別\t書名\t巻\t頁\t箇所\n"

@@ -308,17 +308,23 @@ TEST_F(LeftFormModelTest, AVariantTableOfAnotherIndexIsNotUsedAndTheSearchSaysWh
   EXPECT_FALSE(update.message);
 }
 
-TEST_F(LeftFormModelTest, RejectedQueryRebuildsRowsFromThePreviousListsInTheNewRange) {
+// Letters are characters the index cannot hold, as punctuation is: keywords of
+// letters alone are searched, find nothing and are named; the rows of the
+// search before are not listed again.
+TEST_F(LeftFormModelTest, KeywordsOfLettersAloneFindNothingAndAreNamed) {
   auto model = Make();
   model->SelectTreeItem(1);
   ASSERT_EQ(Outcome(model->Search(Keywords(u"之"))), SearchOutcome::kRan);
   model->SelectTreeItem(4);
-  ASSERT_EQ(Outcome(model->Search(Keywords(u"abc"))), SearchOutcome::kRan);
-  ASSERT_EQ(AllRows(*model).size(), 1u);
-  EXPECT_EQ(AllRows(*model)[0].volume, u"巻二");
-  EXPECT_EQ(model->Summary(),
-            u"「巻二」の中で 全部で 1 頁で、3 箇所でした。全体では 4 頁で、6 箇所あります。");
-  EXPECT_EQ(model->KeyWords(), u"abc");
+  const PanelUpdate update = model->Search(Keywords(u"abc"));
+  ASSERT_EQ(Outcome(update), SearchOutcome::kRan);
+  EXPECT_TRUE(AllRows(*model).empty());
+  EXPECT_EQ(update.message, u"「abc」には検索できる文字がありません。");
+  EXPECT_NE(model->Summary().find(u"「a」「b」「c」は索引にない文字なので除いて検索しました。"),
+            std::u16string::npos)
+      << ToUtf8(model->Summary());
+  // Nothing of the keywords is left to mark a page with.
+  EXPECT_EQ(model->KeyWords(), u"");
 }
 
 TEST_F(LeftFormModelTest, TargetChangeReopensTheIndexAndSetsTheHighlightScope) {

@@ -64,6 +64,48 @@ TEST_F(SearchKeywordsTest, TermsAreMarkedAsSearchedWithoutTheCharactersLeftOut) 
   for (const HitRow& row : *hits.hitRows) EXPECT_GE(row.anchor, 0);
 }
 
+// A Latin letter, a control character or anything else the index cannot hold
+// is left out and named as "。" is, never a silent 0; a control character is
+// named by its number.
+TEST_F(SearchKeywordsTest, EveryCharacterTheIndexCannotHoldIsLeftOutWithTheNote) {
+  auto model = Make();
+  const std::u16string note = u"は索引にない文字なので除いて検索しました。";
+  const struct {
+    std::u16string typed;
+    std::u16string likePunctuation;  // the same with 。 and 、 in their places
+    std::u16string named;            // the characters the summary names
+    std::optional<std::u16string> message;
+  } cases[] = {
+      {u"a之", u"。之", u"「a」", std::nullopt},
+      {u"之Z 學", u"之。 學", u"「Z」", std::nullopt},
+      {u"\x01之\x1B", u"。之、", u"「U+0001」「U+001B」", std::nullopt},
+      {u"\u0080之\u00E9", u"。之、", u"「U+0080」「é」", std::nullopt},
+      {u"之 abc", u"之 。、", u"「a」「b」「c」", u"「abc」には検索できる文字がありません。"},
+      {u"\x7F", u"。", u"「U+007F」", u"「U+007F」には検索できる文字がありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.typed));
+    const PanelUpdate punctuation = model->Search(Keywords(c.likePunctuation));
+    ASSERT_EQ(Outcome(punctuation), SearchOutcome::kRan);
+    const std::vector<SearchNodeTag> expected = AllRows(*model);
+    const std::u16string counts = punctuation.summary->substr(0, punctuation.summary->find(u'「'));
+    const PanelUpdate update = model->Search(Keywords(c.typed));
+    ASSERT_EQ(Outcome(update), SearchOutcome::kRan);
+    EXPECT_EQ(AllRows(*model), expected);
+    EXPECT_EQ(update.summary, counts + c.named + note);
+    EXPECT_EQ(update.message, c.message);
+  }
+  // The rows of 之 itself, found through a letter.
+  ASSERT_EQ(Outcome(model->Search(Keywords(u"a之"))), SearchOutcome::kRan);
+  EXPECT_EQ(AllRows(*model).size(), 4u);
+  EXPECT_EQ(model->Summary(), u"全部で 4 頁で、6 箇所でした。「a」" + note);
+  // A letter no longer lets more terms than one search takes through.
+  std::u16string tooMany = u"a";
+  for (int i = 0; i < kMaxQueryTerms; ++i) tooMany += u" 之";
+  const PanelUpdate refused = model->Search(Keywords(tooMany, SearchMethod::kOr));
+  EXPECT_EQ(Outcome(refused), SearchOutcome::kTooManyTerms);
+}
+
 TEST_F(SearchKeywordsTest, ATermThatCanFindNothingIsNamed) {
   auto model = Make();
   const struct {

@@ -122,10 +122,17 @@ TEST(NearExclusionTest, ParsingSeparatesExcludedTerms) {
   EXPECT_EQ(query->typedExcludedTerms, (std::vector<std::u16string>{u"明月光", u"清*"}));
   // Excluded terms mark nothing.
   EXPECT_EQ(query->searchedText, u"明月\u3000風");
-  // A bare "-", or one inside a term, is refused as any other ASCII character;
-  // a bare "－" is an ordinary term.
-  EXPECT_FALSE(ParseQuery(u"明 -"));
-  EXPECT_FALSE(ParseQuery(u"明-月"));
+  // A bare "-", or one inside a term, is a character the index cannot hold,
+  // left out as any other; a bare "－" is an ordinary term.
+  const std::optional<Query> bare = ParseQuery(u"明 -");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->terms, (std::vector<std::u16string>{u"明*", u"-*"}));
+  EXPECT_TRUE(bare->excludedTerms.empty());
+  EXPECT_EQ(bare->skipped, std::vector<std::u16string>{u"-"});
+  const std::optional<Query> inside = ParseQuery(u"明-月");
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->searchedText, u"明月");
+  EXPECT_TRUE(inside->excludedTerms.empty());
   EXPECT_EQ(ParseQuery(u"明 －")->terms.size(), 2u);
   EXPECT_EQ(CountTerms(u"明 -月 -風"), 3);
 }

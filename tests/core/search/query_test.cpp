@@ -24,6 +24,8 @@ using testing::WriteCollection;
 using testing::WriteFileBytes;
 
 TEST(CountTermsTest, CountsTermsOrRejectsTheQuery) {
+  // Only a query of separators is rejected: a character the index cannot hold,
+  // from U+0000 to U+00FF as much as any other, makes no difference to the count.
   // clang-format off
   const struct {
     std::u16string query;
@@ -31,9 +33,10 @@ TEST(CountTermsTest, CountsTermsOrRejectsTheQuery) {
   } cases[] = {
       {u"", 0},          {u"漢", 1},        {u"漢 字", 2},   {u"漢\u3000字", 2},
       {u"  漢  字  ", 2}, {u" ", 0},         {u"* ?", 2},     {u"漢*字", 1},
-      {u"abc", 0},       {u"漢a字", 0},      {u"漢\t字", 0},  {u"漢\u00E9", 0},
-      {u"漢\u0100", 1},  {u"\U00020000 ？", 2},
-      {std::u16string(u"漢\0字", 3), 0},
+      {u"abc", 1},       {u"漢a字", 1},      {u"漢\t字", 1},  {u"漢\u00E9", 1},
+      {u"漢\u0100", 1},  {u"\U00020000 ？", 2}, {u"a 漢 \u0001", 3}, {u"\u3000 \u3000", 0},
+      {u"明 -", 2},      {u"-", 1},          {u"明-月", 1},
+      {std::u16string(u"漢\0字", 3), 1},
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(CountTerms(c.query), c.terms) << ToUtf8(c.query);
@@ -71,9 +74,12 @@ TEST(ParseQueryTest, SplitsAtSpacesNormalisesAndKeepsTheMarkText) {
       {u"明月。 。、明？ 😀",
        Query{{u"明月。*", u"。、明？*", u"😀*"}, {u"明月。", u"。、明？", u"😀"},
              u"明月。\u3000。、明？\u3000😀", u"明月\u3000明？\u3000", {u"。", u"、", u"😀"}, {}, {}}},
+      // A Latin letter or a control character is left out as "。" is.
+      {u"漢 a", Query{{u"漢*", u"a*"}, {u"漢", u"a"}, u"漢\u3000a", u"漢\u3000", {u"a"}, {}, {}}},
+      {u"\u0001明a月", Query{{u"\u0001明a月*"}, {u"\u0001明a月"}, u"\u0001明a月", u"明月",
+                            {u"\u0001", u"a"}, {}, {}}},
       {u"", std::nullopt},
       {u"  ", std::nullopt},
-      {u"漢 a", std::nullopt},
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(ParseQuery(c.keywords), c.query) << ToUtf8(c.keywords);
@@ -279,7 +285,8 @@ TEST_F(SearchTest, ARecycledResultLendsItsMemoryOnly) {
 TEST_F(SearchTest, ARejectedQueryKeepsThePreviousResultAndBuffer) {
   std::u16string query = u"甲 乙";
   index_.SearchOr(query, false);
-  for (std::u16string rejected : {u"abc", u"漢a 字", u"", u"漢\u00A0字"}) {
+  // A query of separators only has no terms: it is not evaluated.
+  for (std::u16string rejected : {u"", u"  ", u"\u3000"}) {
     const std::u16string before = rejected;
     index_.SearchAnd(rejected, false);
     index_.SearchOr(rejected, false);
@@ -287,11 +294,47 @@ TEST_F(SearchTest, ARejectedQueryKeepsThePreviousResultAndBuffer) {
     EXPECT_EQ(index_.pages(), (std::vector<uint32_t>{5, 9, 2}));
     EXPECT_EQ(index_.placeCounts(), (std::vector<uint32_t>{2, 1, 1}));
   }
-  // A query of separators only has no terms: it is not evaluated either.
-  query = u"  ";
-  index_.SearchOr(query, false);
-  EXPECT_EQ(query, u"  ");
-  EXPECT_EQ(index_.pages(), (std::vector<uint32_t>{5, 9, 2}));
+}
+
+// Every character the index cannot hold is alike: a Latin letter, a control
+// character or a letter with an accent finds what "。" finds in its place.
+TEST_F(SearchTest, ALetterOrAControlCharacterIsLeftOutAsPunctuationIs) {
+  // clang-format off
+  const struct {
+    std::u16string keywords;
+    std::u16string likePunctuation;
+    std::vector<uint32_t> andPages;  // also what "。" finds
+  } cases[] = {
+      {u"a甲 乙", u"。甲 乙", {5}},
+      {u"甲b乙", u"甲。乙", {5}},
+      {u"\u0001甲 乙\u007F", u"。甲 乙。", {5}},
+      {u"\u00E9甲", u"。甲", {5, 9}},
+      {u"漢\u0009字", u"漢。字", {0}},
+      {u"甲-乙", u"甲。乙", {5}},
+      {u"abc", u"。。。", {}},  // no character to look up: an "and" finds nothing
+      {u"甲 x", u"甲 。", {}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.keywords));
+    for (const SearchMethod method : {SearchMethod::kAnd, SearchMethod::kOr}) {
+      std::u16string typed = c.keywords;
+      std::u16string punctuation = c.likePunctuation;
+      std::u16string previous = u"丙";
+      index_.SearchAnd(previous, false);
+      method == SearchMethod::kAnd ? index_.SearchAnd(typed, false) : index_.SearchOr(typed, false);
+      const std::vector<uint32_t> pages = index_.pages();
+      const std::vector<uint32_t> placeCounts = index_.placeCounts();
+      index_.SearchAnd(previous, false);
+      method == SearchMethod::kAnd ? index_.SearchAnd(punctuation, false)
+                                   : index_.SearchOr(punctuation, false);
+      EXPECT_EQ(pages, index_.pages());
+      EXPECT_EQ(placeCounts, index_.placeCounts());
+      if (method == SearchMethod::kAnd) {
+        EXPECT_EQ(pages, c.andPages);
+      }
+    }
+  }
 }
 
 TEST_F(SearchTest, EvaluateTermMergesIntoTheResult) {
