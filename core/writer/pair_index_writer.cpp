@@ -234,8 +234,10 @@ bool PairIndexWriter::MergeSmallRuns() {
         AppendPostingRunPieceHeader(header, key, length);
         return merged.Append(header);
       });
+  // A piece the merged run refused is a write that failed there, which the
+  // run readers know nothing of.
   if (!merged.Close() || !copied) {
-    return copied ? Fail(CannotWrite(file, merged.Problem())) : false;
+    return merged.Problem().empty() ? Fail(error_) : Fail(CannotWrite(file, merged.Problem()));
   }
   std::error_code ignored;
   for (const auto& run : smallRuns_) std::filesystem::remove(run, ignored);
@@ -354,7 +356,7 @@ bool PairIndexWriter::Write(const std::filesystem::path& file, const ServedIndex
         ++next;
         return true;
       });
-  if (!merged) return fail(error_);
+  if (!merged) return fail(out.Problem().empty() ? error_ : CannotWrite(file, out.Problem()));
   if (!counted || next != keys.size() || written != areaBytes)
     return fail(file.string() + ": the pair runs do not hold what was counted");
   if (!out.Close()) return fail(CannotWrite(file, out.Problem()));

@@ -1,10 +1,6 @@
 #include "core/writer/index_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +11,7 @@
 #include "core/common/little_endian.h"
 #include "core/search/index_format.h"
 #include "core/search/varnum.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace quillwen {
@@ -22,6 +19,7 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::UnderFileSizeLimit;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
@@ -235,35 +233,6 @@ TEST_F(IndexWriterTest, NamesEachFileItCannotWriteAndFollowsNoLinkPlantedThere) 
               file.string() + ": cannot be written (a symbolic link stands in its place)");
     EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere")) << suffix;
   }
-}
-
-// Runs `work` in a child process whose files may grow to `limit` bytes, as on a
-// disk that fills up there, and returns the error text it ends with.
-std::string UnderFileSizeLimit(rlim_t limit, const std::function<std::string()>& work) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    const rlimit fileSize{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &fileSize);
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    const std::string error = work();
-    const bool sent =
-        ::write(pipeEnds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string error;
-  char buffer[512];
-  ssize_t n = 0;
-  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-    error.append(buffer, static_cast<size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  return error;
 }
 
 struct FileSizeLimitCase {
