@@ -336,6 +336,22 @@ class SearchTabTest : public QObject, public SearchTabHarness {
     QCOMPARE(Panel()->SummaryLabel()->text(), summary);
   }
 
+  // A letter or a control character typed among the keywords is left out and
+  // named in the summary, as punctuation is: the rows are those of the rest.
+  void charactersTheIndexCannotHoldAreLeftOutAndNamed() {
+    QVERIFY(StartOnSearchTab(order_.path()));
+    QVERIFY(Select(1));
+    Search(QStringLiteral("不亦"));
+    const QList<RowText> expected = Rows();
+    QCOMPARE(expected.size(), 3);
+    Search(QStringLiteral("a不\u0001亦"));
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(Rows(), expected);
+    QCOMPARE(Panel()->SummaryLabel()->text(),
+             QStringLiteral("「經部」の中で 全部で 3 頁で、4 箇所でした。"
+                            "「a」「U+0001」は索引にない文字なので除いて検索しました。"));
+  }
+
   // 學而 5 holds "之，不亦說乎": 之 and 乎 stand four or five positions apart,
   // as punctuation is counted or not, so a distance of 1 misses them and 10
   // finds them.
