@@ -163,6 +163,20 @@ class PdfExportTest : public QObject, public ReaderHarness {
          1,
          "書き込めません"},
         {{QStringLiteral("--export-pdf"), pdf}, 2, "--record"},
+        // A range that falls short is refused as a backwards one is, not taken
+        // for the whole volume.
+        {{QStringLiteral("--export-pdf"), pdf, QStringLiteral("--record"), QStringLiteral("3"),
+          QStringLiteral("--pages"), QStringLiteral("0-0")},
+         2,
+         "--pages needs pages A-B"},
+        {{QStringLiteral("--export-pdf"), pdf, QStringLiteral("--record"), QStringLiteral("3"),
+          QStringLiteral("--pages=2-")},
+         2,
+         "--pages needs pages A-B"},
+        {{QStringLiteral("--export-pdf"), pdf, QStringLiteral("--record"), QStringLiteral("3"),
+          QStringLiteral("--pages"), QStringLiteral("3-2")},
+         2,
+         "--pages needs pages A-B"},
         {{QStringLiteral("--vertical")}, 2, "--export-pdf"},
     };
     for (const Refused& r : refused) {
