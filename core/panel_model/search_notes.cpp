@@ -60,6 +60,10 @@ std::u16string PagesUnreadableMessage(const DataFault& fault) {
   return u"頁を読めなかったため、文脈を示せない箇所があります。\n" + Utf8ToUtf16(fault.Text());
 }
 
+std::u16string SimilarPagesUnreadableMessage(const DataFault& fault) {
+  return u"頁を読めなかったため、探せなかった頁があります。\n" + Utf8ToUtf16(fault.Text());
+}
+
 std::u16string VariantTableNote(const CIndex& index) {
   std::u16string note;
   if (index.VariantTableRefused()) {

@@ -35,5 +35,8 @@ std::u16string VariantTableNote(const CIndex& index);
 // After hit rows whose page could not be read for their text: the sentence,
 // then the file and what is wrong with it.
 std::u16string PagesUnreadableMessage(const DataFault& fault);
+// Said under a list of similar passages when some page could not be read: the
+// list may lack its places.
+std::u16string SimilarPagesUnreadableMessage(const DataFault& fault);
 
 }  // namespace quillwen

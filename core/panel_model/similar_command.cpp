@@ -37,7 +37,8 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
   similar.passage = passage;
   similar.target = HighlightScopeOfTarget(request.target);
   similar.useVariants = request.variants;
-  const std::vector<SimilarPlace> places = FindSimilarPlaces(m_index, similar);
+  DataFault unreadable;
+  const std::vector<SimilarPlace> places = FindSimilarPlaces(m_index, similar, &unreadable);
   const size_t found = places.size();
   // The page shown is where the selection was made: its own place is the one
   // there that stands word for word.
@@ -57,6 +58,10 @@ PanelUpdate LeftFormModel::FindSimilar(const SimilarSearchRequest& request) {
   if (const std::u16string variants = request.variants ? VariantTableNote(m_index) : u"";
       !variants.empty())
     update.message = update.message ? *update.message + u"\n" + variants : variants;
+  if (!unreadable.problem.empty()) {
+    const std::u16string note = SimilarPagesUnreadableMessage(unreadable);
+    update.message = update.message ? *update.message + u"\n" + note : note;
+  }
   return update;
 }
 

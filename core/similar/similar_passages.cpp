@@ -9,11 +9,13 @@
 namespace quillwen {
 
 std::optional<std::u32string> SearchedEntryText(const CIndex& index, uint32_t entry,
-                                                HitScope target) {
+                                                HitScope target, DataFault* fault) {
   PageEntry pageEntry;
   std::string page;
-  if (!index.FileList().ReadEntry(entry, &pageEntry) || !index.ReadPage(entry, page))
+  if (!index.FileList().ReadEntry(entry, &pageEntry) || !index.ReadPage(entry, page)) {
+    if (fault != nullptr) *fault = index.FileList().LastFault();
     return std::nullopt;
+  }
   const int pageNumber = PageNumberFromEntryName(pageEntry.name).value_or(0);
   return SearchedPageText(page, pageNumber, target);
 }
@@ -44,7 +46,8 @@ void AlignPage(uint32_t entry, std::u32string_view passage, std::span<const uint
 
 }  // namespace
 
-std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRequest& request) {
+std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRequest& request,
+                                            DataFault* unreadable) {
   std::vector<SimilarPlace> places;
   const size_t length = request.passage.size();
   if (length == 0 || length > kMaxPassageChars || !index.IsOpen()) return places;
@@ -63,9 +66,11 @@ std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRe
   } else {
     candidates.everyPage = true;
   }
+  DataFault fault;
   auto alignEntry = [&](uint64_t entry) {
     const std::optional<std::u32string> text =
-        SearchedEntryText(index, static_cast<uint32_t>(entry), request.target);
+        SearchedEntryText(index, static_cast<uint32_t>(entry), request.target, &fault);
+    if (!text && unreadable != nullptr && unreadable->problem.empty()) *unreadable = fault;
     if (!text || text->empty()) return;
     const std::vector<uint32_t> textKeys = PassageKeys(*text, table);
     AlignPage(static_cast<uint32_t>(entry), request.passage, passageKeys, *text, textKeys,

@@ -38,15 +38,18 @@ struct SimilarPlace {
 // threshold, best first (ties by page, then place on the page). The filtered
 // method lists what the exhaustive one lists, except that where a page holds
 // several places, those after its best may be cut differently. Pages that
-// cannot be read are passed over. Nothing for an empty passage or one longer
-// than kMaxPassageChars. REQUIRES for the filtered method: the index is open
-// on the scope of `target` or on the full text, so that its lists hold every
-// character the searched text can hold.
-std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRequest& request);
+// cannot be read are passed over; with `unreadable`, the fault of the first of
+// them is kept there (left alone when every page was read), so that the caller
+// can say the list may lack places rather than present it as whole. Nothing for
+// an empty passage or one longer than kMaxPassageChars. REQUIRES for the
+// filtered method: the index is open on the scope of `target` or on the full
+// text, so that its lists hold every character the searched text can hold.
+std::vector<SimilarPlace> FindSimilarPlaces(const CIndex& index, const SimilarRequest& request,
+                                            DataFault* unreadable = nullptr);
 
 // The searched text of page `entry` as SimilarPlace positions count it;
-// nothing when the page cannot be read.
+// nothing when the page cannot be read, and then, with `fault`, why.
 std::optional<std::u32string> SearchedEntryText(const CIndex& index, uint32_t entry,
-                                                HitScope target);
+                                                HitScope target, DataFault* fault = nullptr);
 
 }  // namespace quillwen

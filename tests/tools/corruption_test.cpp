@@ -559,5 +559,70 @@ const CorruptionCase kManifestCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Manifest, CorruptionTest, ::testing::ValuesIn(kManifestCases), CaseLabel);
 
+// The similar passages of a passage, and the commands that read one page for
+// it, over pages that cannot be read: a list that may lack places is not
+// presented as whole, and a damaged page is damaged data, not a wrong argument.
+constexpr char kSimilarHeader[] = "位置\t類別\t書名\t巻\t頁\t得点\t頁の本文\t探した本文";
+constexpr char kSimilarPagesUnread[] = "頁を読めなかったため、探せなかった頁があります。\n";
+const CorruptionCase kSimilarCases[] = {
+    CorruptionCase{"SimilarUndamaged",
+                   nullptr,
+                   nullptr,
+                   "--similar 子曰：學而時習之，",
+                   {0, "", kSimilarHeader}},
+    CorruptionCase{
+        "SimilarOverEmptiedContent",
+        "Index-fl.cnt",
+        CutTo(0),
+        "--similar 子曰：學而時習之，",
+        {1,
+         Err({kSimilarPagesUnread, "$D/Index-fl.h: page entry 0 points past the content file\n"}),
+         kSimilarHeader}},
+    CorruptionCase{"SimilarOverTableLongerByOne",
+                   "Index-fl.h",
+                   Append("x"),
+                   "--similar 子曰：學而時習之，",
+                   {1,
+                    Err({kSimilarPagesUnread,
+                         "$F: 1621 bytes of entries after the 268-byte header are not a whole "
+                         "number of 108-byte entries (name size 100)\n"}),
+                    kSimilarHeader}},
+    CorruptionCase{"SimilarOverTableLongerByABlock",
+                   "Index-fl.h",
+                   Append(std::string(4096, '\0')),
+                   "--similar 子曰：學而時習之，",
+                   {1,
+                    Err({kSimilarPagesUnread,
+                         "$F: 5716 bytes of entries after the 268-byte header are not a whole "
+                         "number of 108-byte entries (name size 100)\n"}),
+                    kSimilarHeader}},
+    CorruptionCase{"SimilarAtUnreadablePage",
+                   "Index-fl.cnt",
+                   CutTo(0),
+                   "--similar-at 0:0:3",
+                   {1,
+                    Err({"quillwen-search: page entry 0 cannot be read\n",
+                         "$D/Index-fl.h: page entry 0 points past the content file\n"}),
+                    ""}},
+    CorruptionCase{"RenderUnreadablePage",
+                   "Index-fl.cnt",
+                   CutTo(0),
+                   "--render 0 之",
+                   {1,
+                    Err({"quillwen-search: page entry 0 cannot be rendered\n",
+                         "$D/Index-fl.h: page entry 0 points past the content file\n"}),
+                    ""}},
+    // As --hits names the file of the pages it could not read.
+    CorruptionCase{"HitsOverEmptiedContent",
+                   "Index-fl.cnt",
+                   CutTo(0),
+                   "--hits 之",
+                   {1,
+                    Err({"頁を読めなかったため、文脈を示せない箇所があります。\n",
+                         "$D/Index-fl.h: page entry 0 points past the content file\n"}),
+                    kFound}},
+};
+INSTANTIATE_TEST_SUITE_P(Similar, CorruptionTest, ::testing::ValuesIn(kSimilarCases), CaseLabel);
+
 }  // namespace
 }  // namespace quillwen

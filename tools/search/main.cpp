@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
       if (const std::optional<quillwen::Query> query = quillwen::ParseQuery(marked))
         marked = query->searchedText;
       std::string document;
+      model.Index().FileList().ForgetFault();
       model.Index().RenderWithVariants(static_cast<uint32_t>(entry), document, marked,
                                        quillwen::HighlightScopeOfTarget(options.target),
                                        options.variants);
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
         messages.ShowMessage(note);
       if (document.empty()) {
         std::cerr << "quillwen-search: page entry " << entry << " cannot be rendered\n";
+        // A page of the table that cannot be read is damaged data: say where.
+        const quillwen::CFileList& pages = model.Index().FileList();
+        if (static_cast<uint64_t>(entry) < pages.EntryCount().value_or(0) &&
+            !pages.LastFault().problem.empty())
+          std::cerr << pages.LastFault().Text() << "\n";
         return kExitMessage;
       }
       std::cout << document;
@@ -159,6 +165,10 @@ int main(int argc, char** argv) {
       if (!options.words.empty()) return Usage("--similar takes no keywords besides its passage");
       const SimilarRun run = RunSimilarSearch(session, options, messages, std::cout, error);
       if (run == SimilarRun::kUsage) return Usage(error);
+      if (run == SimilarRun::kUnreadable) {
+        std::cerr << "quillwen-search: " << error << "\n";
+        return kExitMessage;
+      }
       if (run == SimilarRun::kMessage) return kExitMessage;
       break;
     }

@@ -91,11 +91,17 @@ SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options
   request.target = scope;
   request.useVariants = options.variants;
   if (options.similarAt) {
+    DataFault fault;
     const std::optional<std::u32string> text =
-        SearchedEntryText(index, options.similarEntry, scope);
+        SearchedEntryText(index, options.similarEntry, scope, &fault);
     if (!text) {
+      // An entry past the table is a wrong argument; one in it that cannot be
+      // read is damaged data, which the fault names.
+      const bool inTable = options.similarEntry < index.FileList().EntryCount().value_or(0);
       error = "page entry " + std::to_string(options.similarEntry) + " cannot be read";
-      return SimilarRun::kUsage;
+      if (!inTable) return SimilarRun::kUsage;
+      if (!fault.problem.empty()) error += "\n" + fault.Text();
+      return SimilarRun::kUnreadable;
     }
     const uint64_t end = uint64_t{options.similarStart} + options.similarLength;
     if (end > text->size()) {
@@ -131,8 +137,9 @@ SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options
            place.alignment.textStart < uint64_t{options.similarStart} + options.similarLength &&
            options.similarStart < place.alignment.textStart + place.alignment.textLength;
   };
+  DataFault unreadable;
   const std::vector<SimilarRow> rows =
-      MakeSimilarRows(FindSimilarPlaces(index, request), *model.Catalogue().Root(),
+      MakeSimilarRows(FindSimilarPlaces(index, request, &unreadable), *model.Catalogue().Root(),
                       static_cast<size_t>(options.limit), isItself);
   if (options.json)
     WriteJson(request.passage, threshold, rows, out);
@@ -140,6 +147,7 @@ SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options
     WriteCsv(rows, out);
   else
     WriteText(rows, out);
+  if (!unreadable.problem.empty()) messages.ShowMessage(SimilarPagesUnreadableMessage(unreadable));
   return SimilarRun::kRan;
 }
 

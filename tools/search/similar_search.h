@@ -13,14 +13,16 @@
 namespace quillwen::tools {
 
 enum class SimilarRun {
-  kRan,      // the rows (perhaps none) were written
-  kUsage,    // `error` says what is wrong with the passage or its place
-  kMessage,  // a message went to `messages`
+  kRan,         // the rows (perhaps none) were written
+  kUsage,       // `error` says what is wrong with the passage or its place
+  kMessage,     // a message went to `messages`
+  kUnreadable,  // `error` names the page of --similar-at and why it cannot be read
 };
 
 // Runs the search `options` asks for (mode kSimilar) on the session's
 // collection, in its --target part and with its variant option, and writes the
-// rows to `out`.
+// rows to `out`. Pages that could not be read are told to `messages` after the
+// rows.
 SimilarRun RunSimilarSearch(SearchSession& session, const SearchOptions& options,
                             MessageSink& messages, std::ostream& out, std::string& error);
 

@@ -95,6 +95,17 @@ TEST_F(SimilarRowsTest, SelectionsOfTooFewOrTooManyCharactersAreRefused) {
             u"類似箇所を探すには、10字から300字までの本文を選んで下さい（9字が選ばれています）。");
 }
 
+TEST_F(SimilarRowsTest, PagesThatCannotBeReadAreToldWithTheirFile) {
+  // The pages' text is gone from under the open collection.
+  std::filesystem::resize_file(data_ / "Index-fl.cnt", 0);
+  const PanelUpdate update = Find(u"春眠不覺曉處處聞啼鳥");
+  ASSERT_TRUE(update.similarRows);
+  EXPECT_TRUE(update.similarRows->empty());
+  EXPECT_EQ(update.message, u"頁を読めなかったため、探せなかった頁があります。\n" +
+                                Utf8ToUtf16((data_ / "Index-fl.h").string()) +
+                                u": page entry 0 points past the content file");
+}
+
 TEST_F(SimilarRowsTest, ARowShowsItsPageWithTheStretchMarkedAndF3StepsThroughTheRows) {
   Find(u"春眠不覺曉處處聞啼鳥");
   PanelUpdate update = model_->ShowSimilarRow(1);
