@@ -30,6 +30,12 @@ bool CDictionaryTab::LookUp(const QString& selection, const quillwen::LeftFormMo
   const quillwen::CharacterLookup lookup =
       m_characterPane->LookUp(selection.toStdU16String(), collection);
   if (lookup.cards.empty()) return false;
-  m_wndDictionary->Show(lookup, m_characterPane->DictionaryProblem());
+  std::u16string notice = m_characterPane->DictionaryProblem();
+  // The counts come from the collection's index: what the search tab would say
+  // of it (a damaged list, the variant table missing) belongs beside them.
+  if (const std::u16string notes = quillwen::CharacterLookupNotes(lookup, collection.Index());
+      !notes.empty())
+    notice += (notice.empty() ? u"" : u"\n") + notes;
+  m_wndDictionary->Show(lookup, notice);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/encoding/codeconverter.h"
+#include "core/panel_model/search_notes.h"
 #include "core/search/code_points.h"
 #include "core/search/query.h"
 
@@ -31,8 +32,10 @@ bool IsPunctuation(char32_t c) {
 }
 
 // The pages and places a search of `codePoint` alone finds in the whole
-// collection, as the search command keeps them.
-OccurrenceCount Count(char32_t codePoint, bool useVariants, const LeftFormModel& panel) {
+// collection, as the search command keeps them. `damaged` is set when a list
+// failed its check on the way.
+OccurrenceCount Count(char32_t codePoint, bool useVariants, const LeftFormModel& panel,
+                      bool& damaged) {
   std::u16string term;
   AppendUtf16(term, codePoint);
   // Wildcards and characters the index does not know are found nowhere.
@@ -41,6 +44,7 @@ OccurrenceCount Count(char32_t codePoint, bool useVariants, const LeftFormModel&
   const ContentsCatalogue& catalogue = panel.Catalogue();
   if (!query || catalogue.TreeChildren(0).empty()) return {};
   const SearchResult result = panel.Index().Search(*query, SearchMethod::kAnd, useVariants);
+  if (result.damagedList) damaged = true;
   ResultRows rows;
   rows.Assign(catalogue.Root(), result.pages, result.placeCounts);
   return {static_cast<int64_t>(rows.Count()), rows.Places()};
@@ -58,6 +62,20 @@ std::u32string PaneCharacters(std::u16string_view selection) {
   if (!std::all_of(characters.begin(), characters.end(), IsPunctuation))
     std::erase_if(characters, IsPunctuation);
   return characters;
+}
+
+std::u16string CharacterLookupNotes(const CharacterLookup& lookup, const CIndex& index) {
+  std::u16string notes;
+  const auto add = [&notes](const std::u16string& line) {
+    if (line.empty()) return;
+    if (!notes.empty()) notes += u'\n';
+    notes += line;
+  };
+  if (std::any_of(lookup.cards.begin(), lookup.cards.end(),
+                  [](const CharacterCard& card) { return card.damagedList; }))
+    add(DamagedIndexMessage(index.PostingsPath()));
+  add(VariantTableNote(index));
+  return notes;
 }
 
 CharacterPaneModel::CharacterPaneModel(std::vector<std::filesystem::path> places)
@@ -91,18 +109,19 @@ CharacterCard CharacterPaneModel::Card(char32_t codePoint, const LeftFormModel& 
   std::u16string term;
   AppendUtf16(term, codePoint);
   card.indexed = LooksUpAnyCharacter(term);
-  card.occurrences = Count(codePoint, false, panel);
+  card.occurrences = Count(codePoint, false, panel, card.damagedList);
   const CIndex& index = panel.Index();
   if (const std::optional<uint32_t> group = index.FindVariantGroup(codePoint)) {
     for (const char32_t member : index.Variants().Groups()[*group - VariantIdBase]) {
       const bool counted = std::any_of(card.variants.begin(), card.variants.end(),
                                        [&](const auto& seen) { return seen.codePoint == member; });
       if (counted) continue;  // a member written twice in its line
-      card.variants.push_back({member, member == codePoint ? card.occurrences.pages
-                                                           : Count(member, false, panel).pages});
+      card.variants.push_back({member, member == codePoint
+                                           ? card.occurrences.pages
+                                           : Count(member, false, panel, card.damagedList).pages});
     }
     if (!index.VariantTableRefused() && !index.VariantTableMissing())
-      card.withVariants = Count(codePoint, true, panel);
+      card.withVariants = Count(codePoint, true, panel, card.damagedList);
   }
   return card;
 }

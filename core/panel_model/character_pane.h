@@ -58,6 +58,9 @@ struct CharacterCard {
   // The index holds the character, so that a search for it can run: a mark or
   // a wildcard is in no index.
   bool indexed = false;
+  // A posting list read for the counts failed its check, so that they may be
+  // short, as the search's result then is.
+  bool damagedList = false;
 };
 
 struct CharacterLookup {
@@ -66,6 +69,12 @@ struct CharacterLookup {
   size_t leftOut = 0;
   SearchTarget target = SearchTarget::kFullText;  // the part of the pages counted
 };
+
+// What the search tab would say of the collection along with these counts:
+// a damaged posting list (as DamagedIndexMessage words it) and a variant
+// table set aside or missing (VariantTableNote), one per line; empty when
+// neither.
+std::u16string CharacterLookupNotes(const CharacterLookup& lookup, const CIndex& index);
 
 // The characters of a selection the pane looks up, in order, each once: white
 // space and control characters are left out, and so are punctuation marks

@@ -624,5 +624,39 @@ const CorruptionCase kSimilarCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Similar, CorruptionTest, ::testing::ValuesIn(kSimilarCases), CaseLabel);
 
+// The 字典 look-up of a character counts its pages with the search's own
+// lists: what a search would say of them, it says too.
+constexpr char kCharOf[] = "之\tU+4E4B";
+constexpr char kCharOfVariant[] = "學\tU+5B78";
+const CorruptionCase kCharacterCases[] = {
+    CorruptionCase{"CharUndamaged", nullptr, nullptr, "--char 之", {0, "", kCharOf}},
+    CorruptionCase{"CharOfDamagedList",
+                   "Index-idx.h",
+                   SetLE32(FirstBlockFieldOf(U'之'), 0x7FFFFFFF),
+                   "--char 之",
+                   {1, Err({kListDamaged}), kCharOf}},
+    CorruptionCase{"CharOfDamagedListWithManifest",
+                   "Index-idx.h",
+                   SetLE32(FirstBlockFieldOf(U'之'), 0x7FFFFFFF),
+                   "--char 之",
+                   {1, Err({"Index-idx.h " + kForeign + "\n", kListDamaged}), kCharOf},
+                   true},
+    CorruptionCase{"CharWithVariantTableMissing",
+                   "yitizi.txt",
+                   Remove(),
+                   "--char 學",
+                   {1, Err({kVariantsMissing, "$F: missing\n"}), kCharOfVariant}},
+    CorruptionCase{"CharWithVariantTableOfAnotherIndex",
+                   "yitizi.txt",
+                   Prepend("5B50,5B51\n"),
+                   "--char 學",
+                   {1,
+                    Err({kVariantsRefused,
+                         "$D/Index-idx.h: its list of variant group 1 does not fit yitizi.txt\n"}),
+                    kCharOfVariant}},
+};
+INSTANTIATE_TEST_SUITE_P(Character, CorruptionTest, ::testing::ValuesIn(kCharacterCases),
+                         CaseLabel);
+
 }  // namespace
 }  // namespace quillwen

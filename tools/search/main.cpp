@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
       std::cout << (options.json ? CharacterJson(lookup, problem)
                                  : quillwen::CharacterPaneText(lookup));
       if (!problem.empty()) messages.ShowMessage(problem);
+      // Counts from a damaged list are told as a search of the character tells them.
+      if (const std::u16string notes = quillwen::CharacterLookupNotes(lookup, model.Index());
+          !notes.empty())
+        messages.ShowMessage(notes);
       break;
     }
     case ToolMode::kBatch:

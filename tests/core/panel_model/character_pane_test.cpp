@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
+#include "core/common/little_endian.h"
 #include "core/encoding/codeconverter.h"
 #include "core/panel_model/character_pane_text.h"
+#include "core/panel_model/search_notes.h"
+#include "core/search/character_id.h"
 #include "core/writer/character_dictionary_writer.h"
 #include "tests/core/panel_model/panel_requests.h"
 #include "tests/support/temp_dir.h"
@@ -81,6 +85,61 @@ TEST_F(CharacterPaneTest, CountsAreThoseOfAOneCharacterSearchOfTheWholeCollectio
   EXPECT_EQ(panel->Summary(), SummaryText(card.occurrences.pages, card.occurrences.places));
   panel->Search(Keywords(u"學", SearchMethod::kAnd, true));
   EXPECT_EQ(panel->Summary(), SummaryText(card.withVariants->pages, card.withVariants->places));
+}
+
+// The counts come from the search's own lists: what the search says of them
+// (a damaged list, a variant table it cannot use) is said beside them, with
+// the same words.
+TEST_F(CharacterPaneTest, WhatTheSearchSaysOfItsListsIsSaidBesideTheCounts) {
+  // Where the header of the full text's set keeps the first block of 學's list.
+  const auto damageStudyList = [this] {
+    std::string block;
+    AppendLE32(block, 0x7FFFFFFF);
+    testing::PatchFileBytes(data_ / "Index-idx.h", 4 * size_t{CharacterId(U'學')}, block);
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> damage;
+    bool damagedList;
+    std::u16string notes;  // "$" stands for the variant table note of the open index
+  };
+  const std::u16string damaged = DamagedIndexMessage(data_ / "Index-idx.m");
+  const Case cases[] = {
+      {"undamaged", [] {}, false, u""},
+      {"damaged list", damageStudyList, true, damaged},
+      {"variant table missing", [this] { std::filesystem::remove(data_ / "yitizi.txt"); }, false,
+       u"$"},
+      {"both",
+       [&] {
+         damageStudyList();
+         std::filesystem::remove(data_ / "yitizi.txt");
+       },
+       true, damaged + u"\n$"},
+  };
+  const std::filesystem::path pristine = temp_ / "pristine";
+  std::filesystem::copy(data_.path(), pristine, std::filesystem::copy_options::recursive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(data_.path());
+    std::filesystem::copy(pristine, data_.path(), std::filesystem::copy_options::recursive);
+    c.damage();
+    auto panel = Make();
+    CharacterPaneModel pane(Places());
+    const CharacterLookup lookup = pane.LookUp(u"學", *panel);
+    ASSERT_EQ(lookup.cards.size(), 1u);
+    EXPECT_EQ(lookup.cards[0].damagedList, c.damagedList);
+    std::u16string notes = c.notes;
+    if (const size_t at = notes.find(u'$'); at != std::u16string::npos) {
+      const std::u16string variants = VariantTableNote(panel->Index());
+      ASSERT_FALSE(variants.empty());
+      notes.replace(at, 1, variants);
+    }
+    EXPECT_EQ(CharacterLookupNotes(lookup, panel->Index()), notes);
+    // The search of the character says the same of its list.
+    const PanelUpdate searched = panel->Search(Keywords(u"學", SearchMethod::kAnd, false));
+    const std::u16string said = searched.message.value_or(u"");
+    EXPECT_EQ(said.find(damaged) != std::u16string::npos, c.damagedList) << ToUtf8(said);
+  }
 }
 
 TEST_F(CharacterPaneTest, ACharacterWithoutAnEntryShowsWhatIsKnown) {
