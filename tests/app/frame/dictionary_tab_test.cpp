@@ -18,7 +18,10 @@
 #include "app/panel/character_pane_view.h"
 #include "app/panel/left_form.h"
 #include "app/platform/qt_text.h"
+#include "core/common/little_endian.h"
+#include "core/panel_model/left_form_model.h"
 #include "core/panel_model/panel_layout.h"
+#include "core/search/character_id.h"
 #include "tests/app/support/collection_fixture.h"
 #include "tests/app/support/reader_harness.h"
 #include "tests/support/temp_dir.h"
@@ -64,6 +67,25 @@ class DictionaryTabTest : public QObject, public ReaderHarness {
          {"U+4E4B", "音読み", "シ", "ピンイン", "zhī", "全文で 2 頁、2 箇所", "この字で検索"})
       QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(part + ("\n" + text)));
     QVERIFY(!Panel()->Tree()->isVisible());
+  }
+
+  // The counts come from the search's lists: a damaged one is told in the tab
+  // as the search tab tells it, not passed off as the character's true count.
+  void aDamagedListIsToldAboveTheCards() {
+    TempDir damaged;
+    std::filesystem::copy(data_.path(), damaged.path(), std::filesystem::copy_options::recursive);
+    // 之's list now starts past the end of the postings file.
+    std::string block;
+    quillwen::AppendLE32(block, 0x7FFFFFFF);
+    quillwen::testing::PatchFileBytes(damaged / "Index-idx.h",
+                                      4 * size_t{quillwen::CharacterId(U'之')}, block);
+    QVERIFY(StartOnVolume(damaged.path(), 3));
+    QVERIFY(SelectInPage(QStringLiteral("之")));
+    QVERIFY(Frame()->Commands()->Run(ID_EDIT_LOOK_UP));
+    const QString text = PaneText();
+    const QString told = ToQString(quillwen::DamagedIndexMessage(damaged / "Index-idx.m"));
+    QVERIFY2(text.startsWith(told), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("U+4E4B")), qPrintable(text));
   }
 
   void thePageMenuLooksUpTheSelection() {
